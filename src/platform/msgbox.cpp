@@ -1,0 +1,44 @@
+#include "platform/msgbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+const char *const AppTitle = "Velmtool";
+
+namespace {
+MsgBoxResponder &responder()
+{
+    static MsgBoxResponder r;
+    return r;
+}
+} // namespace
+
+void SetMsgBoxResponder(MsgBoxResponder r)
+{
+    responder() = std::move(r);
+}
+
+int MsgBox(const QString &text, int style, const QString &title)
+{
+    MsgBoxCall call{text, title.isEmpty() ? QString::fromLatin1(AppTitle) : title, style};
+    if (responder())
+        return responder()(call);
+
+    QMessageBox box(QApplication::activeWindow());
+    box.setText(call.text);
+    box.setWindowTitle(call.title);
+    box.setTextFormat(Qt::PlainText);
+    if (style & vbQuestion)
+        box.setIcon(QMessageBox::Question);
+    else if (style & vbInformation)
+        box.setIcon(QMessageBox::Information);
+    if ((style & 7) == vbYesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton((style & vbDefaultButton2) ? QMessageBox::No : QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? vbYes : vbNo;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return vbOK;
+}

@@ -1,0 +1,18 @@
+#include "shell/appsetup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+
+void SetUpApplication(QApplication &app)
+{
+    QApplication::setApplicationName(QStringLiteral("Velmtool"));
+    QApplication::setApplicationVersion(QStringLiteral("3.0.31"));
+    QApplication::setOrganizationName(QStringLiteral("VELMTESKORA"));
+    app.setWindowIcon(QIcon(QStringLiteral(":/icons/velmtool.png")));
+    // The windows are laid out in twips for an 8-point face at 96 dpi.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+}

@@ -1,0 +1,72 @@
+#include "testsupport.h"
+
+#include "platform/form.h"
+#include "shell/frmmain.h"
+#include "shell/module1.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QSettings>
+
+MsgBoxRecorder::MsgBoxRecorder()
+{
+    SetMsgBoxResponder([this](const MsgBoxCall &call) {
+        m_calls.append(call);
+        if (m_hook)
+            m_hook(call);
+        if (!m_answers.empty()) {
+            const int a = m_answers.front();
+            m_answers.pop_front();
+            return a;
+        }
+        return (call.style & 7) == vbYesNo ? int(vbYes) : int(vbOK);
+    });
+}
+
+MsgBoxRecorder::~MsgBoxRecorder()
+{
+    SetMsgBoxResponder({});
+}
+
+QStringList MsgBoxRecorder::Texts() const
+{
+    QStringList texts;
+    for (const MsgBoxCall &c : m_calls)
+        texts << c.text;
+    return texts;
+}
+
+TempSettings::TempSettings()
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+}
+
+QString TempSettings::FilePath() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral("VELMTESKORA/VELMTESKORA.ini"));
+}
+
+MainWindowFixture::MainWindowFixture()
+{
+    Main();
+}
+
+MainWindowFixture::~MainWindowFixture()
+{
+    UnloadAllForms();
+}
+
+frmMain *MainWindowFixture::Window() const
+{
+    return MainForm;
+}
+
+void UnloadAllForms()
+{
+    const QList<Form *> forms = Form::Forms();
+    for (int i = forms.size() - 1; i >= 0; --i)
+        if (Form::Forms().contains(forms[i]))
+            forms[i]->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include "platform/msgbox.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+
+class frmMain;
+
+// Records every message box and answers it (OK, or the next queued answer).
+class MsgBoxRecorder {
+public:
+    MsgBoxRecorder();
+    ~MsgBoxRecorder();
+    void QueueAnswer(int answer) { m_answers.push_back(answer); }
+    // Run inside the box, before it returns: lets a test look at the state
+    // of the program while a box is open.
+    void OnBox(std::function<void(const MsgBoxCall &)> hook) { m_hook = std::move(hook); }
+    const QList<MsgBoxCall> &Calls() const { return m_calls; }
+    QStringList Texts() const;
+    void Clear() { m_calls.clear(); }
+
+private:
+    QList<MsgBoxCall> m_calls;
+    std::deque<int> m_answers;
+    std::function<void(const MsgBoxCall &)> m_hook;
+};
+
+// A settings store of its own in a temporary directory.
+class TempSettings {
+public:
+    TempSettings();
+    QString Path() const { return m_dir.path(); }
+    QString FilePath() const; // the ini file of the application's store
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Runs Main() and gives the main window; unloads it again (and every window
+// left) at the end of the scope.
+class MainWindowFixture {
+public:
+    MainWindowFixture();
+    ~MainWindowFixture();
+    frmMain *Window() const;
+};
+
+// Unloads every loaded window and lets deferred deletes run.
+void UnloadAllForms();
