@@ -31,6 +31,7 @@ void StatusBar::SetText(const QString &text)
 {
     m_text->setText(text);
     m_text->setToolTip(text);
+    layoutPanels();
 }
 
 QString StatusBar::Text() const
@@ -41,11 +42,22 @@ QString StatusBar::Text() const
 void StatusBar::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
+    layoutPanels();
+}
+
+void StatusBar::layoutPanels()
+{
     const int fixed = Twips(1440);
     const int textWidth = qMax(fixed, width() - 2 * fixed);
-    m_text->setGeometry(0, 0, textWidth, height());
+    // A status text longer than its panel takes the whole bar, so it stays readable.
+    const int needed = m_text->fontMetrics().horizontalAdvance(m_text->text()) + 2 * m_text->frameWidth()
+                       + m_text->indent() + 4;
+    const bool wide = needed > textWidth;
+    m_text->setGeometry(0, 0, wide ? width() : textWidth, height());
     m_date->setGeometry(textWidth, 0, fixed, height());
     m_time->setGeometry(textWidth + fixed, 0, fixed, height());
+    m_date->setVisible(!wide);
+    m_time->setVisible(!wide);
 }
 
 void StatusBar::updateClock()

@@ -19,6 +19,7 @@ protected:
 
 private:
     void updateClock();
+    void layoutPanels();
 
     QLabel *m_text;
     QLabel *m_date;
