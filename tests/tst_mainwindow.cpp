@@ -191,6 +191,22 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    void unwritableStoreAtExitIsReported()
+    {
+        TempSettings settings;
+        // A file where the store's directory should be: nothing can be written.
+        QFile blocker(QFileInfo(settings.FilePath()).path());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        MsgBoxRecorder boxes;
+        Main();
+        MainForm->Unload();
+        QCOMPARE(boxes.Calls().size(), 1);
+        QVERIFY(boxes.Calls()[0].text.contains(QStringLiteral("could not be saved")));
+        QVERIFY(Form::Forms().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void secondUnloadOfAClosingWindowDoesNothing()
     {
         QStringList log;
