@@ -125,6 +125,12 @@ double SignalVolts(int channel)
     return 5.0 + 4.0 * std::sin(2 * pi * t / (8000.0 + 500.0 * channel) + channel * pi / 8);
 }
 
+Session *FindSession(int32_t h)
+{
+    auto it = world().sessions.find(h);
+    return it == world().sessions.end() ? nullptr : &it->second;
+}
+
 // ---- log lines --------------------------------------------------------------
 
 std::string Format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -166,7 +172,7 @@ std::string QuotedText(const uint8_t *bytes, size_t limit)
 // status when it returns.
 class Call {
 public:
-    explicit Call(const char *name) : m_name(name), m_line(std::string(name) + "(") {}
+    explicit Call(const char *name) : m_lock(g_mutex), m_name(name), m_line(std::string(name) + "(") {}
 
     Call &Int(long value) { return Arg(std::to_string(value)); }
     Call &Real(double value) { return Arg(Format("%g", value)); }
@@ -181,8 +187,9 @@ public:
         return *this;
     }
 
-    // A script that fires on this call gives its status.
-    bool Scripted(int32_t &status)
+    // True when the call ends before doing anything: a script fired. Done()
+    // then gives the scripted status.
+    bool Ends()
     {
         auto &scripts = world().scripts;
         int fired = -1;
@@ -197,12 +204,25 @@ public:
         }
         if (fired < 0)
             return false;
-        status = scripts[fired].status;
+        m_status = scripts[fired].status;
         if (scripts[fired].times > 0 && --scripts[fired].times == 0)
             scripts.erase(scripts.begin() + fired);
         return true;
     }
 
+    // The session of h; null when the call ends here (a script fired or no
+    // such session), and Done() then gives the status.
+    Session *Enter(int32_t h)
+    {
+        if (Ends())
+            return nullptr;
+        Session *s = FindSession(h);
+        if (!s)
+            m_status = VELMSIM_BAD_HANDLE;
+        return s;
+    }
+
+    int32_t Done() { return Done(m_status); }
     int32_t Done(int32_t status)
     {
         auto &log = world().log;
@@ -213,9 +233,11 @@ public:
     }
 
 private:
+    std::lock_guard<std::mutex> m_lock;
     const char *m_name;
     std::string m_line;
     int m_args = 0;
+    int32_t m_status = 0;
 };
 
 template <typename Entry, typename Fields>
@@ -233,12 +255,6 @@ std::string List(const Entry *list, int count, int limit, Fields fields)
     return s + "]";
 }
 
-Session *FindSession(int32_t h)
-{
-    auto it = world().sessions.find(h);
-    return it == world().sessions.end() ? nullptr : &it->second;
-}
-
 Capabilities Caps(const Session &s)
 {
     return CapabilitiesOf(s.model);
@@ -250,34 +266,28 @@ Capabilities Caps(const Session &s)
 
 SIM_EXPORT int32_t nInitSW(int32_t *value, int32_t memory, int32_t flags)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     Call call("nInitSW");
     call.In(value).Int(memory).Int(flags);
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
+    if (call.Ends())
+        return call.Done();
     return call.Done(value ? 0 : VELMSIM_BAD_ARGUMENT);
 }
 
 SIM_EXPORT int32_t nSWDeinit(void)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     Call call("nSWDeinit");
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
+    if (call.Ends())
+        return call.Done();
     return call.Done(0);
 }
 
 SIM_EXPORT int32_t nSessionBegin(int32_t a, uint8_t *sessionName, uint8_t *unitAddress, int32_t b, int32_t c,
                                  int32_t *handle)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     Call call("nSessionBegin");
     call.Int(a).Arg(QuotedText(sessionName, 16)).Arg(QuotedText(unitAddress, 16)).Int(b).Int(c).Out(handle);
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
+    if (call.Ends())
+        return call.Done();
     if (!sessionName || !unitAddress || !handle)
         return call.Done(VELMSIM_BAD_ARGUMENT);
     World &w = world();
@@ -301,26 +311,20 @@ SIM_EXPORT int32_t nSessionBegin(int32_t a, uint8_t *sessionName, uint8_t *unitA
 
 SIM_EXPORT int32_t nSessionEnd(int32_t h)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     Call call("nSessionEnd");
     call.Int(h);
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
+    if (call.Ends())
+        return call.Done();
     return call.Done(world().sessions.erase(h) ? 0 : VELMSIM_BAD_HANDLE);
 }
 
 SIM_EXPORT int32_t nSYSInquire(int32_t h, int16_t *systemInfo, int32_t *systemInfoTable)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     Call call("nSYSInquire");
     call.Int(h).Out(systemInfo).Out(systemInfoTable);
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
-    Session *s = FindSession(h);
+    Session *s = call.Enter(h);
     if (!s)
-        return call.Done(VELMSIM_BAD_HANDLE);
+        return call.Done();
     if (!systemInfo || !systemInfoTable)
         return call.Done(VELMSIM_BAD_ARGUMENT);
     const Capabilities caps = Caps(*s);
@@ -336,14 +340,10 @@ SIM_EXPORT int32_t nSYSInquire(int32_t h, int16_t *systemInfo, int32_t *systemIn
 
 SIM_EXPORT int32_t nVERInquire(int32_t h, uint8_t *versionInfo)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     Call call("nVERInquire");
     call.Int(h).Out(versionInfo);
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
-    if (!FindSession(h))
-        return call.Done(VELMSIM_BAD_HANDLE);
+    if (!call.Enter(h))
+        return call.Done();
     if (!versionInfo)
         return call.Done(VELMSIM_BAD_ARGUMENT);
     static const char version[] = "VELM simulated driver 1.0";
@@ -354,15 +354,11 @@ SIM_EXPORT int32_t nVERInquire(int32_t h, uint8_t *versionInfo)
 
 SIM_EXPORT int32_t nIOLock(int32_t h, int16_t subsystem, int16_t channel, int16_t lockIt)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     Call call("nIOLock");
     call.Int(h).Int(subsystem).Int(channel).Int(lockIt);
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
-    Session *s = FindSession(h);
+    Session *s = call.Enter(h);
     if (!s)
-        return call.Done(VELMSIM_BAD_HANDLE);
+        return call.Done();
     const Capabilities caps = Caps(*s);
     const int limit = subsystem == NDQX_SUBSYS_AO ? caps.ao : subsystem == NDQX_SUBSYS_SERIAL ? caps.serial : 0;
     if (channel < 0 || channel >= limit || (lockIt != NDQX_LOCK && lockIt != NDQX_UNLOCK))
@@ -376,18 +372,14 @@ SIM_EXPORT int32_t nIOLock(int32_t h, int16_t subsystem, int16_t channel, int16_
 
 SIM_EXPORT int32_t nAIConfigureList(int32_t h, int16_t count, AIChannelEntry *list)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    Call call("nAIConfigureList");
     Session *s = FindSession(h);
     const int limit = s ? Caps(*s).ai : AiChannels;
-    Call call("nAIConfigureList");
     call.Int(h).Int(count).Arg(List(list, count, limit, [](const AIChannelEntry &e) {
         return Format("%d,%d,%d,%d,%d", e.channel, e.gain, e.range, e.mode, e.fifth);
     }));
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
-    if (!s)
-        return call.Done(VELMSIM_BAD_HANDLE);
+    if (!call.Enter(h))
+        return call.Done();
     if (!list || count <= 0 || count > limit)
         return call.Done(VELMSIM_BAD_ARGUMENT);
     for (int i = 0; i < count; ++i) {
@@ -401,15 +393,11 @@ SIM_EXPORT int32_t nAIConfigureList(int32_t h, int16_t count, AIChannelEntry *li
 
 SIM_EXPORT int32_t nAIRead(int32_t h, int16_t a, int16_t b, int16_t *readings)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     Call call("nAIRead");
     call.Int(h).Int(a).Int(b).Out(readings);
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
-    Session *s = FindSession(h);
+    Session *s = call.Enter(h);
     if (!s)
-        return call.Done(VELMSIM_BAD_HANDLE);
+        return call.Done();
     if (!readings || Caps(*s).ai == 0)
         return call.Done(VELMSIM_BAD_ARGUMENT);
     std::vector<AIChannelEntry> list = s->aiList;
@@ -428,12 +416,10 @@ SIM_EXPORT int32_t nAIRead(int32_t h, int16_t a, int16_t b, int16_t *readings)
 
 SIM_EXPORT int32_t nCountsToVolts(int16_t count, int16_t gain, int16_t range, double *volts)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     Call call("nCountsToVolts");
     call.Int(count).Int(gain).Int(range).Out(volts);
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
+    if (call.Ends())
+        return call.Done();
     double fs;
     if (!volts || !FullScale(range, gain, fs))
         return call.Done(VELMSIM_BAD_ARGUMENT);
@@ -443,18 +429,14 @@ SIM_EXPORT int32_t nCountsToVolts(int16_t count, int16_t gain, int16_t range, do
 
 SIM_EXPORT int32_t nAOConfigureList(int32_t h, int16_t count, AOChannelEntry *list)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    Call call("nAOConfigureList");
     Session *s = FindSession(h);
     const int limit = s ? Caps(*s).ao : AoChannels;
-    Call call("nAOConfigureList");
     call.Int(h).Int(count).Arg(List(list, count, limit, [](const AOChannelEntry &e) {
         return Format("%d,%d", e.channel, e.range);
     }));
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
-    if (!s)
-        return call.Done(VELMSIM_BAD_HANDLE);
+    if (!call.Enter(h))
+        return call.Done();
     if (!list || count <= 0 || count > limit)
         return call.Done(VELMSIM_BAD_ARGUMENT);
     for (int i = 0; i < count; ++i) {
@@ -468,12 +450,10 @@ SIM_EXPORT int32_t nAOConfigureList(int32_t h, int16_t count, AOChannelEntry *li
 
 SIM_EXPORT int32_t nVoltsToCounts(double volts, int16_t range, int16_t *count)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     Call call("nVoltsToCounts");
     call.Real(volts).Int(range).Out(count);
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
+    if (call.Ends())
+        return call.Done();
     double fs;
     if (!count || std::isnan(volts) || !FullScale(range, 1, fs))
         return call.Done(VELMSIM_BAD_ARGUMENT);
@@ -483,7 +463,7 @@ SIM_EXPORT int32_t nVoltsToCounts(double volts, int16_t range, int16_t *count)
 
 SIM_EXPORT int32_t nAOWrite(int32_t h, int16_t a, int16_t *counts)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    Call call("nAOWrite");
     Session *s = FindSession(h);
     std::vector<int16_t> channels;
     if (s && !s->aoList.empty())
@@ -491,7 +471,6 @@ SIM_EXPORT int32_t nAOWrite(int32_t h, int16_t a, int16_t *counts)
             channels.push_back(e.channel);
     else
         channels = {0, 1};
-    Call call("nAOWrite");
     call.Int(h).Int(a);
     if (counts) {
         std::string shown = "[";
@@ -501,11 +480,8 @@ SIM_EXPORT int32_t nAOWrite(int32_t h, int16_t a, int16_t *counts)
     } else {
         call.Arg("null");
     }
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
-    if (!s)
-        return call.Done(VELMSIM_BAD_HANDLE);
+    if (!call.Enter(h))
+        return call.Done();
     if (!counts || Caps(*s).ao == 0)
         return call.Done(VELMSIM_BAD_ARGUMENT);
     for (size_t i = 0; i < channels.size(); ++i)
@@ -515,18 +491,14 @@ SIM_EXPORT int32_t nAOWrite(int32_t h, int16_t a, int16_t *counts)
 
 SIM_EXPORT int32_t nDIOConfigureList(int32_t h, int16_t count, DIOPortEntry *list)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    Call call("nDIOConfigureList");
     Session *s = FindSession(h);
     const int limit = s ? Caps(*s).dio : MaxDioPorts;
-    Call call("nDIOConfigureList");
     call.Int(h).Int(count).Arg(List(list, count, limit, [](const DIOPortEntry &e) {
         return Format("%d,%d,%d,%d", e.port, e.direction, e.third, e.value);
     }));
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
-    if (!s)
-        return call.Done(VELMSIM_BAD_HANDLE);
+    if (!call.Enter(h))
+        return call.Done();
     if (!list || count <= 0 || count > limit)
         return call.Done(VELMSIM_BAD_ARGUMENT);
     for (int i = 0; i < count; ++i)
@@ -540,15 +512,11 @@ SIM_EXPORT int32_t nDIOConfigureList(int32_t h, int16_t count, DIOPortEntry *lis
 
 SIM_EXPORT int32_t nDIORead(int32_t h, int16_t port, int16_t *value)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     Call call("nDIORead");
     call.Int(h).Int(port).Out(value);
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
-    Session *s = FindSession(h);
+    Session *s = call.Enter(h);
     if (!s)
-        return call.Done(VELMSIM_BAD_HANDLE);
+        return call.Done();
     if (!value || port < 0 || port >= Caps(*s).dio)
         return call.Done(VELMSIM_BAD_ARGUMENT);
     const World &w = world();
@@ -558,15 +526,11 @@ SIM_EXPORT int32_t nDIORead(int32_t h, int16_t port, int16_t *value)
 
 SIM_EXPORT int32_t nDIOWrite(int32_t h, int16_t port, int16_t *value)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     Call call("nDIOWrite");
     call.Int(h).Int(port).In(value);
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
-    Session *s = FindSession(h);
+    Session *s = call.Enter(h);
     if (!s)
-        return call.Done(VELMSIM_BAD_HANDLE);
+        return call.Done();
     if (!value || port < 0 || port >= Caps(*s).dio)
         return call.Done(VELMSIM_BAD_ARGUMENT);
     world().dioOutput[port] = *value;
@@ -576,15 +540,11 @@ SIM_EXPORT int32_t nDIOWrite(int32_t h, int16_t port, int16_t *value)
 SIM_EXPORT int32_t nSERIALConfigure(int32_t h, int16_t port, int32_t baud, int16_t parity, int16_t bits,
                                     int16_t stop, int16_t a, int16_t b)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     Call call("nSERIALConfigure");
     call.Int(h).Int(port).Int(baud).Int(parity).Int(bits).Int(stop).Int(a).Int(b);
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
-    Session *s = FindSession(h);
+    Session *s = call.Enter(h);
     if (!s)
-        return call.Done(VELMSIM_BAD_HANDLE);
+        return call.Done();
     if (port < 0 || port >= Caps(*s).serial || baud <= 0 || bits < 5 || bits > 8 || stop < 1 || stop > 2)
         return call.Done(VELMSIM_BAD_ARGUMENT);
     return call.Done(0);
@@ -593,15 +553,11 @@ SIM_EXPORT int32_t nSERIALConfigure(int32_t h, int16_t port, int32_t baud, int16
 SIM_EXPORT int32_t nSERIALReceive(int32_t h, int16_t port, int16_t a, int16_t b, int16_t terminator,
                                   int16_t maximum, uint8_t *buffer, int16_t *count, int16_t *extra)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     Call call("nSERIALReceive");
     call.Int(h).Int(port).Int(a).Int(b).Int(terminator).Int(maximum).Out(buffer).Out(count).Out(extra);
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
-    Session *s = FindSession(h);
+    Session *s = call.Enter(h);
     if (!s)
-        return call.Done(VELMSIM_BAD_HANDLE);
+        return call.Done();
     if (!buffer || !count || !extra || port < 0 || port >= Caps(*s).serial)
         return call.Done(VELMSIM_BAD_ARGUMENT);
     SerialPort &p = world().serial[port];
@@ -623,17 +579,13 @@ SIM_EXPORT int32_t nSERIALReceive(int32_t h, int16_t port, int16_t a, int16_t b,
 SIM_EXPORT int32_t nSERIALSend(int32_t h, int16_t port, int16_t a, int16_t b, int16_t terminator, int16_t length,
                                uint8_t *buffer, int16_t *out1, int16_t *out2)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     Call call("nSERIALSend");
     call.Int(h).Int(port).Int(a).Int(b).Int(terminator).Int(length);
     const bool lengthOk = length >= 0 && length <= SerialChunk;
     call.Arg(!buffer ? "null" : lengthOk ? Quoted(buffer, length) : "?").Out(out1).Out(out2);
-    int32_t status;
-    if (call.Scripted(status))
-        return call.Done(status);
-    Session *s = FindSession(h);
+    Session *s = call.Enter(h);
     if (!s)
-        return call.Done(VELMSIM_BAD_HANDLE);
+        return call.Done();
     if (!buffer || !out1 || !out2 || !lengthOk || port < 0 || port >= Caps(*s).serial)
         return call.Done(VELMSIM_BAD_ARGUMENT);
     // The simulated port's line is looped back to its own receiver.
