@@ -70,6 +70,7 @@ SERIO_Form::SERIO_Form() : TestWindow(SerialWindow, SerialWindowOpen)
         Input_Data_Text[i] = Place(new QLabel(frame), "Input_Data_Text", i, 1440, 360, 6855, 255);
         Input_Data_Text[i]->setFrameStyle(QFrame::Box | QFrame::Plain);
         Input_Data_Text[i]->setLineWidth(1);
+        Input_Data_Text[i]->setTextFormat(Qt::PlainText); // bytes from the line, never markup
         Output_Data_Label[i] =
             Place(new QLabel(QStringLiteral("Output Data:"), frame), "Output_Data_Label", i, 240, 720, 975, 255);
         Output_Data_Text[i] = Place(new QLineEdit(frame), "Output_Data_Text", i, 1440, 720, 6855, 285);
