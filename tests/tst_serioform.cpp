@@ -5,6 +5,7 @@
 
 #include "../sim/driver/simctl.h"
 #include "session/dqxtypew.h"
+#include "session/session.h"
 #include "shell/frmmain.h"
 #include "shell/module1.h"
 #include "testwindows/serio_form.h"
@@ -347,7 +348,7 @@ private Q_SLOTS:
         QVERIFY(w);
         velmsim_log_clear();
         velmsim_script("nIOLock", 0, NDQX_BUSY, 2);
-        velmsim_script("nIOLock", 2, 9, 1);
+        velmsim_script("nIOLock", 3, 9, 1); // skips count every nIOLock call, the busy ones too
         CloseWindow(w);
         QVERIFY(m_boxes->Calls().isEmpty());
         QCOMPARE(SerialCalls(), QStringList({Locks(1, 0, "-801")[0], Locks(1, 0, "-801")[0], Locks(1, 0)[0],
@@ -384,7 +385,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("label");
         QTest::newRow("above 256: at most 256 characters")
-            << 300 << QByteArray(255, 'z') << QString(255, QLatin1Char('z'));
+            << 300 << QByteArray(300, 'z') << QString(256, QLatin1Char('z'));
         QTest::newRow("32767") << 32767 << QByteArray("abc") << QStringLiteral("abc");
         QTest::newRow("negative: nothing received") << -5 << QByteArray("abc") << QString();
         QTest::newRow("most negative") << -32768 << QByteArray("abc") << QString();
