@@ -244,20 +244,46 @@ private Q_SLOTS:
         QCOMPARE(SerialCalls({"nSERIALReceive"}).size(), 3);
     }
 
-    // A lost connection during a tick closes the window; the tick stops there.
-    void lostConnectionDuringTick()
+    void lostConnection_data()
     {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("skip");
+        QTest::addColumn<QStringList>("calls");
+        const QString lost = QString::number(NDQX_CONNECTION_LOST);
+        QTest::newRow("during a tick") << QStringLiteral("nSERIALReceive") << 0
+                                       << QStringList{QStringLiteral("nSERIALReceive(0, 0, 0, 13, 255, &, &, &) -> ") + lost}
+                                              + Locks(2, 0);
+        QTest::newRow("locking port 1 at load")
+            << QStringLiteral("nIOLock") << 1
+            << QStringList{Locks(1, 1)[0], Configure(0), Locks(2, 1, lost)[1]} + Locks(2, 0);
+        QTest::newRow("configuring port 0 at load")
+            << QStringLiteral("nSERIALConfigure") << 0 << QStringList{Locks(1, 1)[0], Configure(0, lost)} + Locks(2, 0);
+    }
+    // A lost connection closes the window at once, releasing its ports; the
+    // handler that met it stops there and the window is never shown.
+    void lostConnection()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, skip);
+        QFETCH(QStringList, calls);
+        const bool duringTick = operation == QLatin1String("nSERIALReceive");
+        if (!duringTick)
+            velmsim_script(operation.toLatin1().constData(), skip, NDQX_CONNECTION_LOST, 1);
         QPointer<SERIO_Form> w = Launch(MODEL_QS5_1);
-        QVERIFY(w);
-        velmsim_log_clear();
-        velmsim_script("nSERIALReceive", 0, NDQX_CONNECTION_LOST, 1);
-        w->Receive_Input_Data_Timer_Timer();
+        if (duringTick) {
+            QVERIFY(w);
+            velmsim_log_clear();
+            velmsim_script("nSERIALReceive", 0, NDQX_CONNECTION_LOST, 1);
+            w->Receive_Input_Data_Timer_Timer();
+        }
         QCOMPARE(m_boxes->Texts(),
                  QStringList{QStringLiteral("The connection with the VELM was lost.  Closing test windows.")});
         QVERIFY(!w || !w->IsLoaded());
+        QVERIFY(!w || !w->isVisible());
+        QCOMPARE(SerialCalls(), calls);
         QCOMPARE(SerialWindowOpen, vbFalse);
+        QCOMPARE(SessionUseCount, 0);
         QVERIFY(!AddressBoxesLocked());
-        QCOMPARE(SerialCalls({"nSERIALReceive"}).size(), 1);
     }
 
     void send_data()
