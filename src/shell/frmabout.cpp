@@ -8,7 +8,6 @@
 #include "platform/shellstart.h"
 #include "platform/twips.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QIcon>
 #include <QKeyEvent>
