@@ -1,13 +1,16 @@
 #include "shell/appsetup.h"
 
+#include "platform/appinfo.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
 
 void SetUpApplication(QApplication &app)
 {
-    QApplication::setApplicationName(QStringLiteral("Velmtool"));
-    QApplication::setApplicationVersion(QStringLiteral("3.0.31"));
+    QApplication::setApplicationName(App::Title());
+    QApplication::setApplicationVersion(
+        QStringLiteral("%1.%2.%3").arg(App::Major()).arg(App::Minor()).arg(App::Revision()));
     QApplication::setOrganizationName(QStringLiteral("VELMTESKORA"));
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/velmtool.png")));
     // The windows are laid out in twips for an 8-point face at 96 dpi.

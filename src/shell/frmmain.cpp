@@ -1,5 +1,6 @@
 #include "shell/frmmain.h"
 
+#include "platform/menushortcuts.h"
 #include "platform/msgbox.h"
 #include "platform/serialcontrol.h"
 #include "platform/settings.h"
@@ -61,6 +62,7 @@ frmMain::frmMain() : m_comm(std::make_unique<MSComm>())
     buildMenus();
     buildControls();
     loadUnitPictures();
+    GiveMenuShortcutsPrecedence(this);
 }
 
 frmMain::~frmMain() = default;
