@@ -22,6 +22,7 @@ QLabel *label(QWidget *parent, const QString &name, const QString &caption, int 
     lbl->setObjectName(name);
     lbl->setTextFormat(Qt::PlainText); // captions carry typed addresses: never markup
     lbl->setText(caption);
+    lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop); // captions and values of a row share their top line
     PlaceTwips(lbl, l, t, w, h);
     return lbl;
 }
