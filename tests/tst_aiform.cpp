@@ -66,42 +66,28 @@ int16_t CountOf(int channel)
 class AiFormTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> m_settings;
-    std::unique_ptr<MsgBoxRecorder> m_boxes;
-    std::unique_ptr<MainWindowFixture> m_main;
+    std::unique_ptr<ProgramFixture> m_program;
 
     AI_Form *Launch()
     {
         MainForm->PerformAITest_Click();
         return qobject_cast<AI_Form *>(AIWindow.data());
     }
-    // A loaded multifunction window after its first tick, with a fresh log.
-    AI_Form *Sampling()
-    {
-        AI_Form *w = Launch();
-        w->AITimer_Timer();
-        velmsim_log_clear();
-        return w;
-    }
 
 private Q_SLOTS:
     void init()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        m_settings = std::make_unique<TempSettings>();
-        m_boxes = std::make_unique<MsgBoxRecorder>();
         velmsim_reset();
         velmsim_freeze_inputs(1);
         for (int i = 0; i < 16; ++i)
             velmsim_set_ai_count(i, CountOf(i));
-        m_main = std::make_unique<MainWindowFixture>();
+        m_program = std::make_unique<ProgramFixture>();
         MainForm->IPAddress->setText(kAddress);
     }
     void cleanup()
     {
-        m_main.reset();
-        m_boxes.reset();
-        m_settings.reset();
+        m_program.reset();
         QLocale::setDefault(QLocale::system());
     }
 
@@ -148,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(AIWindowOpen, vbTrue);
         QVERIFY(CallsOf(QStringLiteral("nAIConfigureList")).isEmpty());
         QVERIFY(CallsOf(QStringLiteral("nAIRead")).isEmpty());
-        QVERIFY(m_boxes->Calls().isEmpty());
+        QVERIFY(m_program->boxes.Calls().isEmpty());
     }
 
     void firstTickSendsTheListAndShowsEveryChannel_data()
@@ -186,7 +172,7 @@ private Q_SLOTS:
         for (int i = 0; i < 16; ++i)
             QCOMPARE(Value(w, i)->text(), Shown(CountOf(i), 1, 4));
         QVERIFY(Value(w, 0)->text().contains(locale.decimalPoint()));
-        QVERIFY(m_boxes->Calls().isEmpty());
+        QVERIFY(m_program->boxes.Calls().isEmpty());
     }
 
     // Choices made before the first tick and again before the second: what
@@ -255,8 +241,8 @@ private Q_SLOTS:
         velmsim_script("nAIConfigureList", 0, 5, 1);
         AI_Form *w = Launch();
         w->AITimer_Timer();
-        QCOMPARE(m_boxes->Texts(), QStringList{QStringLiteral("Error in nAIConfigureList:  error =  5\r\n")});
-        QCOMPARE(m_boxes->Calls()[0].title, QStringLiteral("Driver Error!!!"));
+        QCOMPARE(m_program->boxes.Texts(), QStringList{QStringLiteral("Error in nAIConfigureList:  error =  5\r\n")});
+        QCOMPARE(m_program->boxes.Calls()[0].title, QStringLiteral("Driver Error!!!"));
         QCOMPARE(Value(w, 15)->text(), Shown(CountOf(15), 1, 4)); // the read went on
         velmsim_log_clear();
         w->AITimer_Timer();
@@ -264,7 +250,7 @@ private Q_SLOTS:
         w->Gain_Combo->setCurrentIndex(1);
         w->AITimer_Timer();
         QCOMPARE(CallsOf(QStringLiteral("nAIConfigureList")).size(), 1);
-        QCOMPARE(m_boxes->Calls().size(), 1);
+        QCOMPARE(m_program->boxes.Calls().size(), 1);
     }
 
     void failedReadShowsWhatTheReadingsHold()
@@ -272,7 +258,7 @@ private Q_SLOTS:
         velmsim_script("nAIRead", 0, 7, 1);
         AI_Form *w = Launch();
         w->AITimer_Timer();
-        QCOMPARE(m_boxes->Texts(), QStringList{QStringLiteral("Error in nAIRead:  error =  7\r\n")});
+        QCOMPARE(m_program->boxes.Texts(), QStringList{QStringLiteral("Error in nAIRead:  error =  7\r\n")});
         for (int i = 0; i < 16; ++i)
             QCOMPARE(Value(w, i)->text(), QStringLiteral("0.0000 V"));
 
@@ -293,7 +279,7 @@ private Q_SLOTS:
         w->AITimer_Timer();
         QCOMPARE(CallsOf(QStringLiteral("nAIConfigureList")).size(), 3);
         QCOMPARE(CallsOf(QStringLiteral("nAIRead")).size(), 4);
-        QVERIFY(m_boxes->Calls().isEmpty());
+        QVERIFY(m_program->boxes.Calls().isEmpty());
         QCOMPARE(Value(w, 0)->text(), Shown(CountOf(0), 1, 4));
     }
 

@@ -68,9 +68,7 @@ bool AddressesLocked()
 class TestWindowLifecycleTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> m_settings;
-    std::unique_ptr<MsgBoxRecorder> m_boxes;
-    std::unique_ptr<MainWindowFixture> m_main;
+    std::unique_ptr<ProgramFixture> m_program;
 
     AI_Form *LaunchAI()
     {
@@ -86,17 +84,13 @@ class TestWindowLifecycleTest : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_settings = std::make_unique<TempSettings>();
-        m_boxes = std::make_unique<MsgBoxRecorder>();
         velmsim_reset();
-        m_main = std::make_unique<MainWindowFixture>();
+        m_program = std::make_unique<ProgramFixture>();
         MainForm->IPAddress->setText(kAddress);
     }
     void cleanup()
     {
-        m_main.reset();
-        m_boxes.reset();
-        m_settings.reset();
+        m_program.reset();
     }
 
     void launchWithoutSessionShowsNothing()
@@ -182,7 +176,7 @@ private Q_SLOTS:
         const QString before = ai->findChild<QLabel *>(QStringLiteral("AI0"))->text();
 
         bool checked = false;
-        m_boxes->OnBox([&](const MsgBoxCall &) {
+        m_program->boxes.OnBox([&](const MsgBoxCall &) {
             checked = true;
             QCOMPARE(TestWindowsLoaded(), 0);
             QVERIFY(!AddressesLocked());
@@ -194,8 +188,8 @@ private Q_SLOTS:
         velmsim_log_clear();
         ai->AITimer_Timer();
         QVERIFY(checked);
-        QCOMPARE(m_boxes->Texts(), QStringList{kLostConnection});
-        QCOMPARE(m_boxes->Calls()[0].title, QStringLiteral("Driver Error!!!"));
+        QCOMPARE(m_program->boxes.Texts(), QStringList{kLostConnection});
+        QCOMPARE(m_program->boxes.Calls()[0].title, QStringLiteral("Driver Error!!!"));
         // The tick stopped with its window: no call after the lost one, nothing shown.
         QCOMPARE(Operations().count(QStringLiteral("nAIRead")), operation == QLatin1String("nAIRead") ? 1 : 0);
         QCOMPARE(Operations().count(QStringLiteral("nCountsToVolts")), 0);
@@ -205,7 +199,7 @@ private Q_SLOTS:
         }
 
         // The next press begins a new session.
-        m_boxes->OnBox({});
+        m_program->boxes.OnBox({});
         velmsim_log_clear();
         AI_Form *again = LaunchAI();
         QVERIFY(again && again->isVisible());
@@ -217,7 +211,7 @@ private Q_SLOTS:
     {
         velmsim_script("nSYSInquire", 0, NDQX_CONNECTION_LOST, 1);
         LaunchAI();
-        QCOMPARE(m_boxes->Texts(), QStringList{kLostConnection});
+        QCOMPARE(m_program->boxes.Texts(), QStringList{kLostConnection});
         QCOMPARE(TestWindowsLoaded(), 0);
         QVERIFY(!AIWindow || !AIWindow->isVisible());
         QCOMPARE(AIWindowOpen, vbFalse);
@@ -236,17 +230,17 @@ private Q_SLOTS:
         AI_Form *w = LaunchAI();
         velmsim_script("nAIRead", 0, 7, 1);
         int readsInside = -1;
-        m_boxes->OnBox([&](const MsgBoxCall &) {
+        m_program->boxes.OnBox([&](const MsgBoxCall &) {
             const int before = Operations().count(QStringLiteral("nAIRead"));
             w->AITimer_Timer(); // the timer firing while the box waits
             readsInside = Operations().count(QStringLiteral("nAIRead")) - before;
         });
         w->AITimer_Timer();
-        QCOMPARE(m_boxes->Calls().size(), 1);
+        QCOMPARE(m_program->boxes.Calls().size(), 1);
         QCOMPARE(readsInside, 0);
 
         // Once the box is answered the next tick runs as usual.
-        m_boxes->OnBox({});
+        m_program->boxes.OnBox({});
         velmsim_log_clear();
         w->AITimer_Timer();
         QCOMPARE(Operations().count(QStringLiteral("nAIRead")), 1);
