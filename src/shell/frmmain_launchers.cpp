@@ -2,9 +2,13 @@
 #include "shell/frmmain.h"
 
 #include "shell/module1.h"
+#include "testwindows/ai_form.h"
 #include "testwindows/serio_form.h"
 
-void frmMain::PerformAITest_Click() {}
+void frmMain::PerformAITest_Click()
+{
+    LaunchTestWindow(AIWindow, AIWindowOpen, [] { return new AI_Form; });
+}
 void frmMain::PerformAOTest_Click() {}
 void frmMain::PerformDIOTest_Click() {}
 void frmMain::PerformSerialTest_Click()

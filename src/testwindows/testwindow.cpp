@@ -34,6 +34,7 @@ bool TestWindow::OpenSessionChecked()
 
 void TestWindow::SetUnitNameCaption(QLabel *unitName)
 {
+    unitName->setTextFormat(Qt::PlainText); // the address is as typed: never read as markup
     unitName->setText(UnitModelName + QStringLiteral(" at ") + m_unitAddress);
 }
 

@@ -48,5 +48,13 @@ public:
     frmMain *Window() const;
 };
 
+// One test's program: its own settings store, recorded message boxes and the
+// main window, torn down in the reverse order.
+struct ProgramFixture {
+    TempSettings settings;
+    MsgBoxRecorder boxes;
+    MainWindowFixture main;
+};
+
 // Unloads every loaded window and lets deferred deletes run.
 void UnloadAllForms();

@@ -1,0 +1,251 @@
+// The life cycle the test windows share: launch, replacement, a failed load,
+// the shared session, a lost connection and ticks that must not pile up.
+#include "testsupport.h"
+
+#include "platform/form.h"
+#include "session/dqxtypew.h"
+#include "session/session.h"
+#include "shell/frmmain.h"
+#include "shell/module1.h"
+#include "testwindows/ai_form.h"
+#include "testwindows/testwindow.h"
+
+#include "../sim/driver/simctl.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString kAddress = QStringLiteral("111.111.111.111");
+const QString kLostConnection = QStringLiteral("The connection with the VELM was lost.  Closing test windows.");
+
+// A second kind of test window with nothing but the common steps, held in the
+// digital I/O kind's globals.
+class ProbeWindow : public TestWindow {
+public:
+    ProbeWindow() : TestWindow(DIOWindow, DIOWindowOpen), Unit_Name(new QLabel(this)) {}
+    QLabel *Unit_Name;
+
+protected:
+    void Form_Load() override
+    {
+        TakeAddressLock();
+        if (!OpenSessionChecked())
+            return;
+        SetUnitNameCaption(Unit_Name);
+        SetOpenFlag();
+    }
+};
+
+QStringList Operations()
+{
+    QStringList names;
+    for (int i = 0; i < velmsim_log_count(); ++i) {
+        const QString line = QString::fromUtf8(velmsim_log_line(i));
+        names << line.left(line.indexOf(QLatin1Char('(')));
+    }
+    return names;
+}
+
+int TestWindowsLoaded()
+{
+    int n = 0;
+    for (Form *f : Form::Forms())
+        n += qobject_cast<TestWindow *>(f) != nullptr;
+    return n;
+}
+
+bool AddressesLocked()
+{
+    return MainForm->IPAddress->isReadOnly();
+}
+} // namespace
+
+class TestWindowLifecycleTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProgramFixture> m_program;
+
+    AI_Form *LaunchAI()
+    {
+        MainForm->PerformAITest_Click();
+        return qobject_cast<AI_Form *>(AIWindow.data());
+    }
+    ProbeWindow *LaunchProbe()
+    {
+        LaunchTestWindow(DIOWindow, DIOWindowOpen, [] { return new ProbeWindow; });
+        return static_cast<ProbeWindow *>(DIOWindow.data());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        velmsim_reset();
+        m_program = std::make_unique<ProgramFixture>();
+        MainForm->IPAddress->setText(kAddress);
+    }
+    void cleanup()
+    {
+        m_program.reset();
+    }
+
+    void launchWithoutSessionShowsNothing()
+    {
+        velmsim_set_next_handle(0);
+        LaunchAI();
+        QCOMPARE(TestWindowsLoaded(), 0);
+        QVERIFY(!AIWindow || !AIWindow->isVisible());
+        QCOMPARE(AIWindowOpen, vbFalse);
+        QVERIFY(!AddressesLocked());
+        QCOMPARE(SessionHandle, 0);
+
+        // The next press starts from the beginning.
+        velmsim_set_next_handle(-1);
+        velmsim_log_clear();
+        AI_Form *w = LaunchAI();
+        QVERIFY(w && w->isVisible());
+        QVERIFY(Operations().contains(QStringLiteral("nSessionBegin")));
+        QCOMPARE(AIWindowOpen, vbTrue);
+        QVERIFY(AddressesLocked());
+    }
+
+    void secondPressReplacesTheWindow()
+    {
+        QPointer<AI_Form> first = LaunchAI();
+        QVERIFY(first && first->isVisible());
+        velmsim_log_clear();
+        AI_Form *second = LaunchAI();
+        QVERIFY(second && second != first);
+        QVERIFY(!first || !first->IsLoaded());
+        QVERIFY(second->isVisible());
+        QCOMPARE(TestWindowsLoaded(), 1);
+        QCOMPARE(AIWindowOpen, vbTrue);
+        // It was the only test window: its session ended and a new one began.
+        const QStringList ops = Operations();
+        QVERIFY(ops.indexOf(QStringLiteral("nSessionEnd")) >= 0);
+        QVERIFY(ops.indexOf(QStringLiteral("nSessionEnd")) < ops.indexOf(QStringLiteral("nSessionBegin")));
+        QCOMPARE(SessionUseCount, int16_t(1));
+
+        second->close(); // the close box
+        QCOMPARE(AIWindowOpen, vbFalse);
+        QVERIFY(!AddressesLocked());
+        QCOMPARE(SessionHandle, 0);
+    }
+
+    void twoKindsShareOneSession()
+    {
+        AI_Form *ai = LaunchAI();
+        ProbeWindow *probe = LaunchProbe();
+        QVERIFY(ai->isVisible() && probe->isVisible());
+        QCOMPARE(Operations().count(QStringLiteral("nSessionBegin")), 1);
+        QCOMPARE(SessionUseCount, int16_t(2));
+        QCOMPARE(probe->Unit_Name->text(), QStringLiteral("VELM-QM7 Multifunction VELM Unit at ") + kAddress);
+
+        ai->close();
+        QVERIFY(SessionHandle > 0);
+        QVERIFY(AddressesLocked());
+        QCOMPARE(AIWindowOpen, vbFalse);
+        QCOMPARE(DIOWindowOpen, vbTrue);
+
+        velmsim_log_clear();
+        probe->close();
+        QCOMPARE(Operations(), (QStringList{QStringLiteral("nSessionEnd"), QStringLiteral("nSWDeinit")}));
+        QCOMPARE(SessionHandle, 0);
+        QVERIFY(!AddressesLocked());
+    }
+
+    void lostConnectionClosesEveryTestWindowFirst_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("firstTick");
+        QTest::newRow("configure") << "nAIConfigureList" << true;
+        QTest::newRow("read") << "nAIRead" << false;
+    }
+    void lostConnectionClosesEveryTestWindowFirst()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, firstTick);
+        QPointer<AI_Form> ai = LaunchAI();
+        QPointer<ProbeWindow> probe = LaunchProbe();
+        if (!firstTick)
+            ai->AITimer_Timer();
+        const QString before = ai->findChild<QLabel *>(QStringLiteral("AI0"))->text();
+
+        bool checked = false;
+        m_program->boxes.OnBox([&](const MsgBoxCall &) {
+            checked = true;
+            QCOMPARE(TestWindowsLoaded(), 0);
+            QVERIFY(!AddressesLocked());
+            QCOMPARE(AIWindowOpen, vbFalse);
+            QCOMPARE(DIOWindowOpen, vbFalse);
+            QCOMPARE(SessionHandle, 0);
+        });
+        velmsim_script(operation.toLatin1().constData(), 0, NDQX_CONNECTION_LOST, 1);
+        velmsim_log_clear();
+        ai->AITimer_Timer();
+        QVERIFY(checked);
+        QCOMPARE(m_program->boxes.Texts(), QStringList{kLostConnection});
+        QCOMPARE(m_program->boxes.Calls()[0].title, QStringLiteral("Driver Error!!!"));
+        // The tick stopped with its window: no call after the lost one, nothing shown.
+        QCOMPARE(Operations().count(QStringLiteral("nAIRead")), operation == QLatin1String("nAIRead") ? 1 : 0);
+        QCOMPARE(Operations().count(QStringLiteral("nCountsToVolts")), 0);
+        if (ai) {
+            QVERIFY(!ai->AITimer->isActive());
+            QCOMPARE(ai->findChild<QLabel *>(QStringLiteral("AI0"))->text(), before);
+        }
+
+        // The next press begins a new session.
+        m_program->boxes.OnBox({});
+        velmsim_log_clear();
+        AI_Form *again = LaunchAI();
+        QVERIFY(again && again->isVisible());
+        QCOMPARE(Operations().count(QStringLiteral("nSessionBegin")), 1);
+        QCOMPARE(SessionUseCount, int16_t(1));
+    }
+
+    void lostConnectionDuringTheLoadShowsNoWindow()
+    {
+        velmsim_script("nSYSInquire", 0, NDQX_CONNECTION_LOST, 1);
+        LaunchAI();
+        QCOMPARE(m_program->boxes.Texts(), QStringList{kLostConnection});
+        QCOMPARE(TestWindowsLoaded(), 0);
+        QVERIFY(!AIWindow || !AIWindow->isVisible());
+        QCOMPARE(AIWindowOpen, vbFalse);
+        QVERIFY(!AddressesLocked());
+
+        velmsim_log_clear();
+        AI_Form *again = LaunchAI();
+        QVERIFY(again && again->isVisible());
+        QCOMPARE(SessionUseCount, int16_t(1));
+        again->close();
+        QCOMPARE(SessionHandle, 0);
+    }
+
+    void tickIsNotEnteredAgainWhileItsBoxIsOpen()
+    {
+        AI_Form *w = LaunchAI();
+        velmsim_script("nAIRead", 0, 7, 1);
+        int readsInside = -1;
+        m_program->boxes.OnBox([&](const MsgBoxCall &) {
+            const int before = Operations().count(QStringLiteral("nAIRead"));
+            w->AITimer_Timer(); // the timer firing while the box waits
+            readsInside = Operations().count(QStringLiteral("nAIRead")) - before;
+        });
+        w->AITimer_Timer();
+        QCOMPARE(m_program->boxes.Calls().size(), 1);
+        QCOMPARE(readsInside, 0);
+
+        // Once the box is answered the next tick runs as usual.
+        m_program->boxes.OnBox({});
+        velmsim_log_clear();
+        w->AITimer_Timer();
+        QCOMPARE(Operations().count(QStringLiteral("nAIRead")), 1);
+    }
+};
+
+QTEST_MAIN(TestWindowLifecycleTest)
+#include "tst_testwindow_lifecycle.moc"
