@@ -11,7 +11,8 @@
 TestWindow::TestWindow(QPointer<Form> &windowObject, VbBool &openFlag)
     : m_windowObject(windowObject), m_openFlag(openFlag)
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+    // A utility window: fixed border, no minimise or maximise, kept off the taskbar.
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
 
