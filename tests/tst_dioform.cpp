@@ -1,3 +1,4 @@
+#include "session/dqxtypew.h"
 #include "shell/frmmain.h"
 #include "shell/module1.h"
 #include "simlog.h"
