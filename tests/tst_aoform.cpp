@@ -1,7 +1,4 @@
-#include "shell/frmmain.h"
-#include "shell/module1.h"
-#include "simlog.h"
-#include "testsupport.h"
+#include "simwindow.h"
 #include "testwindows/ao_form.h"
 
 #include <QComboBox>
@@ -14,19 +11,8 @@ namespace {
 const QStringList kOutputCalls = {QStringLiteral("nIOLock"), QStringLiteral("nAOConfigureList"),
                                   QStringLiteral("nVoltsToCounts"), QStringLiteral("nAOWrite")};
 
-// A main window, a clean simulated library and a recorder for the boxes.
-struct Fixture {
-    Fixture() { velmsim_reset(); }
-    TempSettings settings;
-    MsgBoxRecorder boxes;
-    MainWindowFixture main;
-
-    AO_Form *Launch(int16_t model)
-    {
-        velmsim_set_default_model(model);
-        MainForm->PerformAOTest_Click();
-        return qobject_cast<AO_Form *>(AOWindow.data());
-    }
+struct Fixture : SimWindowFixture {
+    AO_Form *Launch(int16_t model) { return SimWindowFixture::Launch<AO_Form>(model, &frmMain::PerformAOTest_Click, AOWindow); }
 };
 } // namespace
 
@@ -108,7 +94,10 @@ void TestAOForm::refusedLockFailsTheLoad()
     QCOMPARE(fx.boxes.Calls().size(), 1);
     QVERIFY(fx.boxes.Texts().first().contains(QStringLiteral("Error in nIOLock")));
     QCOMPARE(AOWindowOpen, vbFalse);
-    QVERIFY(!w || !w->IsLoaded());
+    QCOMPARE(MainForm->formLoadErr, vbTrue);
+    // Unloaded by the launcher, never shown; its caption was set all the same.
+    QVERIFY(w && !w->IsLoaded() && !w->isVisible());
+    QCOMPARE(w->Unit_Name->text(), QStringLiteral("VELM-QM7 Multifunction VELM Unit at 111.111.111.111"));
     // The launcher's unload gave back the session and the address lock.
     QVERIFY(SimLog().last().startsWith(QStringLiteral("nSWDeinit(")));
     QVERIFY(!MainForm->IPAddress->isReadOnly());

@@ -1,8 +1,5 @@
 #include "session/dqxtypew.h"
-#include "shell/frmmain.h"
-#include "shell/module1.h"
-#include "simlog.h"
-#include "testsupport.h"
+#include "simwindow.h"
 #include "testwindows/dio_form.h"
 
 #include <QGroupBox>
@@ -22,17 +19,10 @@ QString configure(int port, int direction, int value)
     return QStringLiteral("nDIOConfigureList(1, 1, [{%1,%2,0,%3}]) -> 0").arg(port).arg(direction).arg(value);
 }
 
-struct Fixture {
-    Fixture() { velmsim_reset(); }
-    TempSettings settings;
-    MsgBoxRecorder boxes;
-    MainWindowFixture main;
-
+struct Fixture : SimWindowFixture {
     DIO_Form *Launch(int16_t model)
     {
-        velmsim_set_default_model(model);
-        MainForm->PerformDIOTest_Click();
-        return qobject_cast<DIO_Form *>(DIOWindow.data());
+        return SimWindowFixture::Launch<DIO_Form>(model, &frmMain::PerformDIOTest_Click, DIOWindow);
     }
 };
 } // namespace

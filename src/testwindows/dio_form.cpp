@@ -141,11 +141,7 @@ void DIO_Form::Port_Input_Option_Click(int16_t index)
 {
     if (index < 0 || index >= PortCount)
         return;
-    DIOPortEntry entry{index, kDirectionInput, 0, 0};
-    const int32_t status =
-        CallDriver("nDIOConfigureList", [&entry] { return nDIOConfigureList(SessionHandle, 1, &entry); });
-    ReportDriverError(QStringLiteral("Error in nDIOConfigureList"), status);
-    if (Closed())
+    if (!ConfigurePort({index, kDirectionInput, 0, 0}))
         return;
     Input_Data[index]->setEnabled(true);
     Output_Data[index]->setEnabled(false);
@@ -160,14 +156,8 @@ void DIO_Form::Port_Output_Option_Click(int16_t index)
     // A value that cannot be sent leaves the unit's port as it was; the
     // controls still switch, as after a refused configuration, so the user can
     // correct the box.
-    if (OutputValue(index, value)) {
-        DIOPortEntry entry{index, kDirectionOutput, 0, value};
-        const int32_t status =
-            CallDriver("nDIOConfigureList", [&entry] { return nDIOConfigureList(SessionHandle, 1, &entry); });
-        ReportDriverError(QStringLiteral("Error in nDIOConfigureList"), status);
-        if (Closed())
-            return;
-    }
+    if (OutputValue(index, value) && !ConfigurePort({index, kDirectionOutput, 0, value}))
+        return;
     Input_Data[index]->setEnabled(false);
     Input_Data[index]->setText(QString());
     Output_Data[index]->setEnabled(true);
@@ -201,6 +191,14 @@ void DIO_Form::Write_Output_Data_Click(int16_t index)
         return;
     const int32_t status = CallDriver("nDIOWrite", [index, &value] { return nDIOWrite(SessionHandle, index, &value); });
     ReportDriverError(QStringLiteral("Error in nDIOWrite"), status);
+}
+
+bool DIO_Form::ConfigurePort(DIOPortEntry entry)
+{
+    const int32_t status =
+        CallDriver("nDIOConfigureList", [&entry] { return nDIOConfigureList(SessionHandle, 1, &entry); });
+    ReportDriverError(QStringLiteral("Error in nDIOConfigureList"), status);
+    return !Closed();
 }
 
 bool DIO_Form::OutputValue(int16_t index, int16_t &value)

@@ -1,4 +1,5 @@
 #pragma once
+#include "session/dqxtypew.h"
 #include "testwindows/testwindow.h"
 
 #include <array>
@@ -54,6 +55,8 @@ protected:
     QTimer *WindowTimer() override { return DIOTimer; }
 
 private:
+    // Sends a list of this one entry; false when a lost connection closed the window.
+    bool ConfigurePort(DIOPortEntry entry);
     // The box value of a port's Output_Data, or a message and false when it
     // cannot be sent.
     bool OutputValue(int16_t index, int16_t &value);
