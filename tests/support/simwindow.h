@@ -1,0 +1,42 @@
+#pragma once
+// Test windows against the simulated driver library, for suites that link it.
+#include "../../sim/driver/simctl.h"
+#include "shell/frmmain.h"
+#include "shell/module1.h"
+#include "testsupport.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+// Lines of the simulated library's log whose operation is one of
+// `operations` (all lines when empty), oldest first.
+inline QStringList SimLog(const QStringList &operations = {})
+{
+    QStringList lines;
+    for (int i = 0; i < velmsim_log_count(); ++i) {
+        const QString line = QString::fromLatin1(velmsim_log_line(i));
+        if (operations.isEmpty() || operations.contains(line.section(QLatin1Char('('), 0, 0)))
+            lines << line;
+    }
+    return lines;
+}
+
+// A fresh simulated library, a main window with its own settings store and a
+// recorder for the message boxes.
+struct SimWindowFixture {
+    SimWindowFixture() { velmsim_reset(); }
+    TempSettings settings;
+    MsgBoxRecorder boxes;
+    MainWindowFixture main;
+
+    // Presses a Test-page button with every unit of the given model; the
+    // window of the kind, or null when none is left.
+    template <typename W>
+    W *Launch(int16_t model, void (frmMain::*launcher)(), const QPointer<Form> &window)
+    {
+        velmsim_set_default_model(model);
+        (MainForm->*launcher)();
+        return qobject_cast<W *>(window.data());
+    }
+};
