@@ -17,5 +17,7 @@ void SetUpApplication(QApplication &app)
     QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
+    // A touch narrower, so the longest captions fit their fixed label widths.
+    font.setStretch(94);
     QApplication::setFont(font);
 }
