@@ -1,5 +1,6 @@
 #include "unitsimulator.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cctype>
 #include <cstdio>
@@ -266,12 +267,15 @@ void UnitSimulator::send(const std::string &bytes)
             writeAll(bytes.data() + bodyEnd, bytes.size() - bodyEnd);
         return;
     }
+    // The whole reply is queued now: each byte leaves one pace after the one
+    // before, by deadline, so a late wake-up does not stretch the rest.
+    m_nextTx = std::max(m_nextTx, std::chrono::steady_clock::now());
     for (size_t i = 0; i < bytes.size(); ++i) {
-        if (i == bodyEnd && !lateEnd())
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (m_nextTx < now)
-            m_nextTx = now;
+        if (i == bodyEnd && late > 0) {
+            if (!lateEnd())
+                return;
+            m_nextTx = std::chrono::steady_clock::now();
+        }
         m_nextTx += std::chrono::microseconds(pace);
         if (!pauseUntil(m_nextTx)) // the byte is on the wire until then
             return;
@@ -288,9 +292,6 @@ void UnitSimulator::handleByte(char c)
     }
     if (pace > 0) {
         // The host's byte is on the wire for its own time too.
-        const auto now = std::chrono::steady_clock::now();
-        if (m_nextRx < now)
-            m_nextRx = now;
         m_nextRx += std::chrono::microseconds(pace);
         if (!pauseUntil(m_nextRx))
             return;
@@ -342,6 +343,9 @@ void UnitSimulator::run()
             poll(&w, 1, 50);
             continue;
         }
+        // The bytes read together were sent together: they arrive one pace
+        // apart from now, or from the end of those still arriving.
+        m_nextRx = std::max(m_nextRx, std::chrono::steady_clock::now());
         for (ssize_t i = 0; i < n && !m_stop; ++i) {
             handleByte(buf[i]);
             ++m_handled;
