@@ -117,7 +117,8 @@ private Q_SLOTS:
     void silentUnitGivesTheCommunicationsError();
     void unitLeavingOneReadUnanswered_data();
     void unitLeavingOneReadUnanswered();
-    void missingPortEndsInTheErrorExit();
+    void unusablePortEndsInTheErrorExit_data();
+    void unusablePortEndsInTheErrorExit();
     void writeIsReadBack_data();
     void writeIsReadBack();
     void ethernetWriteAnsweredNoSendsNothing();
@@ -264,11 +265,27 @@ void tst_AttachWrite::unitLeavingOneReadUnanswered()
     QVERIFY(!w->MSComm1().PortOpen());
 }
 
-// COM4 names no device: the error exit, then COM1 works; a Write on the
-// missing port fails the same way and still earns the reminder.
-void tst_AttachWrite::missingPortEndsInTheErrorExit()
+// COM4 cannot be opened: the error exit, then COM1 works; a Write on that
+// port fails the same way and still earns the reminder.
+void tst_AttachWrite::unusablePortEndsInTheErrorExit_data()
 {
-    qputenv("VELMTESKORA_COM4", "/nonexistent/ttyVELM");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("no such device") << false;
+    QTest::newRow("held by another program") << true;
+}
+
+void tst_AttachWrite::unusablePortEndsInTheErrorExit()
+{
+    QFETCH(bool, held);
+    velmsim::UnitSimulator other;
+    MSComm holder;
+    if (held) {
+        qputenv("VELMTESKORA_COM4", QByteArray::fromStdString(other.OpenPty()));
+        holder.setCommPort(4);
+        holder.setPortOpen(true);
+    } else {
+        qputenv("VELMTESKORA_COM4", "/nonexistent/ttyVELM");
+    }
     useSimulator();
     w->COMPortList->setCurrentIndex(3);
 
@@ -280,7 +297,8 @@ void tst_AttachWrite::missingPortEndsInTheErrorExit()
     m_boxes->Clear();
     w->WriteGatewayAddress_Click();
     QCOMPARE(m_boxes->Texts(), QStringList{kOpenError});
-    QVERIFY(lines(*m_unit).isEmpty());
+    QVERIFY(!w->MSComm1().PortOpen());
+    QVERIFY(other.Lines().empty());
 
     m_boxes->Clear();
     w->COMPortList->setCurrentIndex(0);

@@ -3,6 +3,7 @@
 #include "platform/tickcount.h"
 
 #include <climits>
+#include <stdexcept>
 
 FakeClock::FakeClock(uint32_t start) : m_start(start)
 {
@@ -70,12 +71,17 @@ QString FakeComm::Input()
         m_line.erase(m_line.begin());
     }
     m_clock.Advance(MsPerInput);
+    // Time moves only in waits here: polling an empty line would never end.
+    m_emptyInARow = bytes.isEmpty() && MsPerInput == 0 ? m_emptyInARow + 1 : 0;
+    if (m_emptyInARow > 1000)
+        throw std::logic_error("polled an empty line without waiting");
     return QString::fromLatin1(bytes);
 }
 
 bool FakeComm::WaitForInput(int msecs)
 {
     ++WaitCalls;
+    m_emptyInARow = 0;
     if (arrived(1) > 0)
         return true;
     const uint64_t deadline = m_clock.Elapsed() + static_cast<uint64_t>(msecs < 0 ? 0 : msecs);

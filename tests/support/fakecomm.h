@@ -69,6 +69,7 @@ private:
 
     FakeClock &m_clock;
     std::multimap<uint64_t, char> m_line; // arrival time -> byte, in order
+    int m_emptyInARow = 0;
     int16_t m_port = 1;
     QString m_settings;
     int16_t m_inputLen = 0;
