@@ -126,6 +126,10 @@ private:
     void buildMenus();
     void loadUnitPictures();
     // The serial actions' shared frame: port number, open, attention, flush.
+    int16_t SelectedCommPort() const;
+    void OpenAndAttend();
+    void SerialErrorExit();
+    void WriteAddress(QLabel *mirror, bool (*write)(SerialControl &, QString &));
 
     void IPAddress_Change();
     void SubnetMask_Change();
