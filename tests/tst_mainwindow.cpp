@@ -140,6 +140,31 @@ private Q_SLOTS:
         QCOMPARE(w->CurrentTabNumber(), int16_t(3));
     }
 
+    void reminderShowsOnceAfterAWrite()
+    {
+        TempSettings settings;
+        MainWindowFixture fx;
+        MsgBoxRecorder boxes;
+        frmMain *w = fx.Window();
+        selectTab(w, 2);
+        // A port that cannot open: an error box, but the write went ahead.
+        qputenv("VELMTESKORA_COM1", "/nonexistent/velm-port");
+        w->WriteIPAddress_Click();
+        qunsetenv("VELMTESKORA_COM1");
+        boxes.Clear();
+        selectTab(w, 2); // the same tab: nothing
+        QCOMPARE(boxes.Calls().size(), 0);
+        selectTab(w, 3);
+        QCOMPARE(boxes.Calls().size(), 1);
+        QCOMPARE(boxes.Calls()[0].title, QStringLiteral("Reminder"));
+        QCOMPARE(boxes.Calls()[0].text,
+                 QStringLiteral("Don't forget to cycle power to the VELM unit before attempting to communicate with "
+                                "it over Ethernet."));
+        selectTab(w, 2);
+        selectTab(w, 1);
+        QCOMPARE(boxes.Calls().size(), 1);
+    }
+
     void addressLockNests()
     {
         TempSettings settings;
