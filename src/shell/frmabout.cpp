@@ -1,5 +1,6 @@
 #include "shell/frmabout.h"
 
+#include "platform/controls.h"
 #include "platform/appinfo.h"
 #include "platform/dirsearch.h"
 #include "platform/linecontrol.h"
@@ -27,23 +28,6 @@ constexpr uint32_t KEY_ACCESS = READ_CONTROL | KEY_QUERY_VALUE | KEY_SET_VALUE |
                                 | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY | KEY_CREATE_LINK;
 static_assert(KEY_ACCESS == 0x2003F, "access mask");
 
-QLabel *label(QWidget *parent, const char *name, int l, int t, int w, int h)
-{
-    auto *lbl = new QLabel(parent);
-    lbl->setObjectName(QLatin1String(name));
-    lbl->setTextFormat(Qt::PlainText);
-    lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    PlaceTwips(lbl, l, t, w, h);
-    return lbl;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const char *caption, int l, int t, int w, int h)
-{
-    auto *btn = new QPushButton(QString::fromLatin1(caption), parent);
-    btn->setObjectName(QLatin1String(name));
-    PlaceTwips(btn, l, t, w, h);
-    return btn;
-}
 } // namespace
 
 frmAbout::frmAbout()
@@ -54,21 +38,21 @@ frmAbout::frmAbout()
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     SetClientSizeTwips(5655, 3630);
 
-    picIcon = label(this, "picIcon", 240, 240, 540, 540);
+    picIcon = MakeLabel(this, QStringLiteral("picIcon"), QString(), 240, 240, 540, 540);
     picIcon->setPixmap(QIcon(QStringLiteral(":/icons/velmtool.png")).pixmap(32, 32));
-    lblTitle = label(this, "lblTitle", 1050, 240, 3885, 480);
-    lblVersion = label(this, "lblVersion", 1050, 780, 3885, 225);
-    lblDescription = label(this, "lblDescription", 1050, 1125, 3885, 1170);
+    lblTitle = MakeLabel(this, QStringLiteral("lblTitle"), QString(), 1050, 240, 3885, 480);
+    lblVersion = MakeLabel(this, QStringLiteral("lblVersion"), QString(), 1050, 780, 3885, 225);
+    lblDescription = MakeLabel(this, QStringLiteral("lblDescription"), QString(), 1050, 1125, 3885, 1170);
     lblDescription->setWordWrap(true);
     // An etched separator: a grey line with a white one just below it.
     Line1[1] = new LineControl(this, 225, 2430, 5450, 2430, QColor(128, 128, 128), 1);
     Line1[1]->setObjectName(QStringLiteral("Line1_1"));
     Line1[0] = new LineControl(this, 240, 2445, 5450, 2445, QColor(255, 255, 255), 2);
     Line1[0]->setObjectName(QStringLiteral("Line1_0"));
-    lblDisclaimer = label(this, "lblDisclaimer", 255, 2625, 3870, 825);
+    lblDisclaimer = MakeLabel(this, QStringLiteral("lblDisclaimer"), QString(), 255, 2625, 3870, 825);
     lblDisclaimer->setWordWrap(true);
-    cmdOK = button(this, "cmdOK", "OK", 4245, 2625, 1260, 345);
-    cmdSysInfo = button(this, "cmdSysInfo", "&System Info...", 4260, 3075, 1245, 345);
+    cmdOK = MakeButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), 4245, 2625, 1260, 345);
+    cmdSysInfo = MakeButton(this, QStringLiteral("cmdSysInfo"), QStringLiteral("&System Info..."), 4260, 3075, 1245, 345);
     // OK is the default button: Enter anywhere but on System Info presses it,
     // and Esc does too (keyPressEvent).
     cmdOK->setDefault(true);

@@ -1,5 +1,6 @@
 #include "shell/frmmain.h"
 
+#include "platform/controls.h"
 #include "platform/menushortcuts.h"
 #include "platform/msgbox.h"
 #include "platform/serialcontrol.h"
@@ -26,30 +27,6 @@ const QString kApp = QStringLiteral("VELMTESKORA");
 const QString kSection = QStringLiteral("Settings");
 constexpr int kClientWidth = 8520; // twips
 
-template <typename W>
-W *make(QWidget *parent, const char *name, int l, int t, int w, int h)
-{
-    auto *widget = new W(parent);
-    widget->setObjectName(QLatin1String(name));
-    PlaceTwips(widget, l, t, w, h);
-    return widget;
-}
-
-QLabel *label(QWidget *parent, const char *name, const char *caption, int l, int t, int w, int h)
-{
-    auto *lbl = make<QLabel>(parent, name, l, t, w, h);
-    lbl->setText(QLatin1String(caption));
-    lbl->setTextFormat(Qt::PlainText);
-    return lbl;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const char *caption, int l, int t, int w, int h)
-{
-    auto *btn = make<QPushButton>(parent, name, l, t, w, h);
-    btn->setText(QLatin1String(caption));
-    btn->setAutoDefault(false);
-    return btn;
-}
 } // namespace
 
 frmMain::frmMain() : m_comm(std::make_unique<MSComm>())
@@ -119,7 +96,7 @@ void frmMain::buildControls()
     client->setObjectName(QStringLiteral("client"));
     client->move(0, menuHeight);
 
-    TabStrip1 = make<QTabBar>(client, "TabStrip1", 0, 0, 8535, 6455);
+    TabStrip1 = MakeControl<QTabBar>(client, QStringLiteral("TabStrip1"), 0, 0, 8535, 6455);
     TabStrip1->setDrawBase(false);
     TabStrip1->setExpanding(false);
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) {
@@ -132,21 +109,20 @@ void frmMain::buildControls()
     tabClient->setFrameShape(QFrame::StyledPanel);
 
     for (int i = 0; i < 3; ++i) {
-        Frame1[i] = make<QFrame>(client, "", 0, 0, 8295, 5975);
-        Frame1[i]->setObjectName(QStringLiteral("Frame1_%1").arg(i));
+        Frame1[i] = MakeControl<QFrame>(client, QStringLiteral("Frame1_%1").arg(i), 0, 0, 8295, 5975);
         Frame1[i]->setFrameShape(QFrame::NoFrame);
     }
 
     // Configuration page.
     QWidget *p = Frame1[0];
-    Label1 = label(p, "Label1", "IP Address:", 240, 255, 1455, 255);
-    IPAddress = make<QLineEdit>(p, "IPAddress", 1800, 240, 1815, 285);
-    Label2[0] = label(p, "Label2_0", "Subnet Mask:", 240, 735, 1455, 255);
-    SubnetMask = make<QLineEdit>(p, "SubnetMask", 1800, 720, 1815, 285);
-    Label3 = label(p, "Label3", "Gateway Address:", 240, 1215, 1455, 255);
-    GatewayAddress = make<QLineEdit>(p, "GatewayAddress", 1800, 1200, 1815, 285);
-    Label4 = label(p, "Label4", "Ethernet Address:", 240, 1695, 1455, 255);
-    EthernetAddress = make<QLineEdit>(p, "EthernetAddress", 1800, 1680, 1815, 285);
+    Label1 = MakeLabel(p, QStringLiteral("Label1"), QStringLiteral("IP Address:"), 240, 255, 1455, 255);
+    IPAddress = MakeControl<QLineEdit>(p, QStringLiteral("IPAddress"), 1800, 240, 1815, 285);
+    Label2[0] = MakeLabel(p, QStringLiteral("Label2_0"), QStringLiteral("Subnet Mask:"), 240, 735, 1455, 255);
+    SubnetMask = MakeControl<QLineEdit>(p, QStringLiteral("SubnetMask"), 1800, 720, 1815, 285);
+    Label3 = MakeLabel(p, QStringLiteral("Label3"), QStringLiteral("Gateway Address:"), 240, 1215, 1455, 255);
+    GatewayAddress = MakeControl<QLineEdit>(p, QStringLiteral("GatewayAddress"), 1800, 1200, 1815, 285);
+    Label4 = MakeLabel(p, QStringLiteral("Label4"), QStringLiteral("Ethernet Address:"), 240, 1695, 1455, 255);
+    EthernetAddress = MakeControl<QLineEdit>(p, QStringLiteral("EthernetAddress"), 1800, 1680, 1815, 285);
     for (QLineEdit *box : {IPAddress, SubnetMask, GatewayAddress, EthernetAddress})
         box->setMaxLength(32767); // no limit of its own
     connect(IPAddress, &QLineEdit::textChanged, this, [this] { IPAddress_Change(); });
@@ -156,32 +132,32 @@ void frmMain::buildControls()
 
     // Program page.
     p = Frame1[1];
-    Label8 = label(p, "Label8", "COM Port:", 120, 270, 1095, 255);
-    COMPortList = make<QComboBox>(p, "COMPortList", 1200, 240, 1575, 315);
+    Label8 = MakeLabel(p, QStringLiteral("Label8"), QStringLiteral("COM Port:"), 120, 270, 1095, 255);
+    COMPortList = MakeControl<QComboBox>(p, QStringLiteral("COMPortList"), 1200, 240, 1575, 315);
     COMPortList->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
                            QStringLiteral("COM4")});
     COMPortList->setEditable(false);
-    TalkToCOMPort = button(p, "TalkToCOMPort", "Attach to VELM", 3120, 240, 2055, 375);
-    WriteIPAddress = button(p, "WriteIPAddress", "Write IP Address", 120, 1320, 2055, 375);
-    IPLabel = label(p, "IPLabel", "", 2400, 1380, 2175, 255);
-    WriteSubnetMask = button(p, "WriteSubnetMask", "Write Subnet Mask", 120, 1800, 2055, 375);
-    SubnetLabel = label(p, "SubnetLabel", "", 2400, 1860, 2175, 255);
-    WriteGatewayAddress = button(p, "WriteGatewayAddress", "Write Gateway Address", 120, 2280, 2055, 375);
-    GatewayLabel = label(p, "GatewayLabel", "", 2400, 2340, 2175, 255);
-    WriteEthernetAddress = button(p, "WriteEthernetAddress", "Write Ethernet Address", 120, 2760, 2055, 375);
-    EthernetLabel = label(p, "EthernetLabel", "", 2400, 2820, 2175, 255);
-    VELMImage = make<QLabel>(p, "VELMImage", 4320, 1080, 3855, 2295);
+    TalkToCOMPort = MakeButton(p, QStringLiteral("TalkToCOMPort"), QStringLiteral("Attach to VELM"), 3120, 240, 2055, 375);
+    WriteIPAddress = MakeButton(p, QStringLiteral("WriteIPAddress"), QStringLiteral("Write IP Address"), 120, 1320, 2055, 375);
+    IPLabel = MakeLabel(p, QStringLiteral("IPLabel"), QString(), 2400, 1380, 2175, 255);
+    WriteSubnetMask = MakeButton(p, QStringLiteral("WriteSubnetMask"), QStringLiteral("Write Subnet Mask"), 120, 1800, 2055, 375);
+    SubnetLabel = MakeLabel(p, QStringLiteral("SubnetLabel"), QString(), 2400, 1860, 2175, 255);
+    WriteGatewayAddress = MakeButton(p, QStringLiteral("WriteGatewayAddress"), QStringLiteral("Write Gateway Address"), 120, 2280, 2055, 375);
+    GatewayLabel = MakeLabel(p, QStringLiteral("GatewayLabel"), QString(), 2400, 2340, 2175, 255);
+    WriteEthernetAddress = MakeButton(p, QStringLiteral("WriteEthernetAddress"), QStringLiteral("Write Ethernet Address"), 120, 2760, 2055, 375);
+    EthernetLabel = MakeLabel(p, QStringLiteral("EthernetLabel"), QString(), 2400, 2820, 2175, 255);
+    VELMImage = MakeControl<QLabel>(p, QStringLiteral("VELMImage"), 4320, 1080, 3855, 2295);
     VELMImage->setScaledContents(true);
-    Frame2 = make<QGroupBox>(p, "Frame2", 4320, 3480, 3975, 2295);
+    Frame2 = MakeControl<QGroupBox>(p, QStringLiteral("Frame2"), 4320, 3480, 3975, 2295);
     Frame2->setTitle(QStringLiteral("Current Configuration"));
-    Label7 = label(Frame2, "Label7", "IP Address:", 240, 360, 1455, 255);
-    CurrentIP = label(Frame2, "CurrentIP", "Press Attach to VELM...", 1680, 360, 2175, 255);
-    Label2[1] = label(Frame2, "Label2_1", "Subnet Mask:", 240, 840, 1455, 255);
-    CurrentSubnet = label(Frame2, "CurrentSubnet", "Press Attach to VELM...", 1680, 840, 2175, 255);
-    Label6 = label(Frame2, "Label6", "Gateway Address:", 240, 1320, 1455, 255);
-    CurrentGateway = label(Frame2, "CurrentGateway", "Press Attach to VELM...", 1680, 1320, 2175, 255);
-    Label5 = label(Frame2, "Label5", "Ethernet Address:", 240, 1800, 1455, 255);
-    CurrentEthernet = label(Frame2, "CurrentEthernet", "Press Attach to VELM...", 1680, 1800, 2175, 255);
+    Label7 = MakeLabel(Frame2, QStringLiteral("Label7"), QStringLiteral("IP Address:"), 240, 360, 1455, 255);
+    CurrentIP = MakeLabel(Frame2, QStringLiteral("CurrentIP"), QStringLiteral("Press Attach to VELM..."), 1680, 360, 2175, 255);
+    Label2[1] = MakeLabel(Frame2, QStringLiteral("Label2_1"), QStringLiteral("Subnet Mask:"), 240, 840, 1455, 255);
+    CurrentSubnet = MakeLabel(Frame2, QStringLiteral("CurrentSubnet"), QStringLiteral("Press Attach to VELM..."), 1680, 840, 2175, 255);
+    Label6 = MakeLabel(Frame2, QStringLiteral("Label6"), QStringLiteral("Gateway Address:"), 240, 1320, 1455, 255);
+    CurrentGateway = MakeLabel(Frame2, QStringLiteral("CurrentGateway"), QStringLiteral("Press Attach to VELM..."), 1680, 1320, 2175, 255);
+    Label5 = MakeLabel(Frame2, QStringLiteral("Label5"), QStringLiteral("Ethernet Address:"), 240, 1800, 1455, 255);
+    CurrentEthernet = MakeLabel(Frame2, QStringLiteral("CurrentEthernet"), QStringLiteral("Press Attach to VELM..."), 1680, 1800, 2175, 255);
     connect(TalkToCOMPort, &QPushButton::clicked, this, [this] { TalkToCOMPort_Click(); });
     connect(WriteIPAddress, &QPushButton::clicked, this, [this] { WriteIPAddress_Click(); });
     connect(WriteSubnetMask, &QPushButton::clicked, this, [this] { WriteSubnetMask_Click(); });
@@ -190,10 +166,10 @@ void frmMain::buildControls()
 
     // Test page.
     p = Frame1[2];
-    PerformDIOTest = button(p, "PerformDIOTest", "Perform Digital I/O Test", 3053, 840, 2415, 375);
-    PerformAITest = button(p, "PerformAITest", "Perform Analog Input Test", 3053, 1440, 2415, 375);
-    PerformAOTest = button(p, "PerformAOTest", "Perform Analog Output Test", 3053, 2040, 2415, 375);
-    PerformSerialTest = button(p, "PerformSerialTest", "Perform Serial Test", 3053, 2640, 2415, 375);
+    PerformDIOTest = MakeButton(p, QStringLiteral("PerformDIOTest"), QStringLiteral("Perform Digital I/O Test"), 3053, 840, 2415, 375);
+    PerformAITest = MakeButton(p, QStringLiteral("PerformAITest"), QStringLiteral("Perform Analog Input Test"), 3053, 1440, 2415, 375);
+    PerformAOTest = MakeButton(p, QStringLiteral("PerformAOTest"), QStringLiteral("Perform Analog Output Test"), 3053, 2040, 2415, 375);
+    PerformSerialTest = MakeButton(p, QStringLiteral("PerformSerialTest"), QStringLiteral("Perform Serial Test"), 3053, 2640, 2415, 375);
     connect(PerformDIOTest, &QPushButton::clicked, this, [this] { PerformDIOTest_Click(); });
     connect(PerformAITest, &QPushButton::clicked, this, [this] { PerformAITest_Click(); });
     connect(PerformAOTest, &QPushButton::clicked, this, [this] { PerformAOTest_Click(); });

@@ -1,6 +1,6 @@
 #include "testwindows/ai_form.h"
 
-#include "platform/twips.h"
+#include "platform/controls.h"
 #include "session/drivercall.h"
 #include "session/errw.h"
 #include "session/ndqxw.h"
@@ -15,26 +15,6 @@
 
 namespace {
 constexpr int kChannels = 16;
-
-QLabel *label(QWidget *parent, const QString &name, const QString &caption, int l, int t, int w, int h)
-{
-    auto *lbl = new QLabel(parent);
-    lbl->setObjectName(name);
-    lbl->setTextFormat(Qt::PlainText); // captions carry typed addresses: never markup
-    lbl->setText(caption);
-    lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop); // captions and values of a row share their top line
-    PlaceTwips(lbl, l, t, w, h);
-    return lbl;
-}
-
-QComboBox *dropDownList(QWidget *parent, const char *name, int l, int t, int w, int h)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QLatin1String(name));
-    combo->setEditable(false);
-    PlaceTwips(combo, l, t, w, h);
-    return combo;
-}
 
 // "#0.0000 V" with the given decimal separator and no group separator.
 QString FormatVolts(double volts, const QString &decimalPoint)
@@ -53,23 +33,23 @@ AI_Form::AI_Form() : TestWindow(AIWindow, AIWindowOpen)
     setWindowTitle(QStringLiteral("Analog Input Test"));
     SetClientSizeTwips(8745, 3960);
 
-    Unit_Label = label(this, QStringLiteral("Unit_Label"), QStringLiteral("Unit:"), 120, 240, 495, 255);
-    Unit_Name = label(this, QStringLiteral("Unit_Name"), QStringLiteral("Label1"), 720, 240, 6495, 255);
-    Range_Label = label(this, QStringLiteral("Range_Label"), QStringLiteral("Range:"), 120, 840, 735, 255);
-    Range_Combo = dropDownList(this, "Range_Combo", 1440, 840, 1935, 315);
-    Gain_Label = label(this, QStringLiteral("Gain_Label"), QStringLiteral("Gain:"), 120, 1320, 495, 255);
-    Gain_Combo = dropDownList(this, "Gain_Combo", 1440, 1320, 1935, 315);
-    Input_Config_Label = label(this, QStringLiteral("Input_Config_Label"), QStringLiteral("Input Configuration:"),
+    Unit_Label = MakeLabel(this, QStringLiteral("Unit_Label"), QStringLiteral("Unit:"), 120, 240, 495, 255);
+    Unit_Name = MakeLabel(this, QStringLiteral("Unit_Name"), QStringLiteral("Label1"), 720, 240, 6495, 255);
+    Range_Label = MakeLabel(this, QStringLiteral("Range_Label"), QStringLiteral("Range:"), 120, 840, 735, 255);
+    Range_Combo = MakeControl<QComboBox>(this, QStringLiteral("Range_Combo"), 1440, 840, 1935, 315);
+    Gain_Label = MakeLabel(this, QStringLiteral("Gain_Label"), QStringLiteral("Gain:"), 120, 1320, 495, 255);
+    Gain_Combo = MakeControl<QComboBox>(this, QStringLiteral("Gain_Combo"), 1440, 1320, 1935, 315);
+    Input_Config_Label = MakeLabel(this, QStringLiteral("Input_Config_Label"), QStringLiteral("Input Configuration:"),
                                120, 1680, 1215, 495);
     Input_Config_Label->setWordWrap(true);
-    Input_Config_Combo = dropDownList(this, "Input_Config_Combo", 1440, 1800, 1935, 315);
+    Input_Config_Combo = MakeControl<QComboBox>(this, QStringLiteral("Input_Config_Combo"), 1440, 1800, 1935, 315);
 
     for (int k = 0; k < kChannels; ++k) {
         const int column = k < 8 ? 4200 : 6720;
         const int top = 840 + 360 * (k % 8);
-        Channel[k] = label(this, QStringLiteral("Channel_%1").arg(k), QStringLiteral("Channel %1:").arg(k), column,
+        Channel[k] = MakeLabel(this, QStringLiteral("Channel_%1").arg(k), QStringLiteral("Channel %1:").arg(k), column,
                            top, 975, 255);
-        label(this, QStringLiteral("AI%1").arg(k), QString(), column + 1080, top, 915, 195);
+        MakeLabel(this, QStringLiteral("AI%1").arg(k), QString(), column + 1080, top, 915, 195);
     }
 
     TimerInterval = new QLineEdit(this);

@@ -7,7 +7,7 @@
 #include "session/session.h"
 #include "shell/frmmain.h"
 #include "shell/module1.h"
-#include "testwindows/controls.h"
+#include "platform/controls.h"
 #include "testwindows/textnumber.h"
 
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "session/ndqxw.h"
 #include "session/session.h"
 #include "shell/module1.h"
-#include "testwindows/controls.h"
+#include "platform/controls.h"
 #include "testwindows/textnumber.h"
 
 #include <QGroupBox>

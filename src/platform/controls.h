@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QString>
 
-// Control construction for the test windows: the control's name as its
+// Control construction for the windows: the control's name as its
 // objectName and its geometry in twips (relative to its parent).
 template <typename W>
 W *MakeControl(QWidget *parent, const QString &name, int left, int top, int width, int height)
@@ -16,12 +16,14 @@ W *MakeControl(QWidget *parent, const QString &name, int left, int top, int widt
     return widget;
 }
 
-// Labels show their caption literally: no rich text, no access-key marks.
+// Labels show their caption literally (no rich text, no access-key marks),
+// top-aligned like the window designs.
 inline QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &caption, int left, int top,
                          int width, int height)
 {
     auto *label = MakeControl<QLabel>(parent, name, left, top, width, height);
     label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop); // a caption and its value share their top line
     label->setText(caption);
     return label;
 }
