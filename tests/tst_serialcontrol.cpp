@@ -28,7 +28,14 @@ public:
     ~PtyPair()
     {
         close(m_slave);
+        if (m_master >= 0)
+            close(m_master);
+    }
+    // The far end goes away, as a unit unplugged.
+    void HangUp()
+    {
         close(m_master);
+        m_master = -1;
     }
     QString Path() const { return m_path; }
     void Send(const QByteArray &bytes) const { QVERIFY(write(m_master, bytes.constData(), bytes.size()) == bytes.size()); }
@@ -81,6 +88,8 @@ private Q_SLOTS:
     void missingPortThrowsAndStaysClosed_data();
     void missingPortThrowsAndStaysClosed();
     void portIsClosedBetweenActions();
+    void hungUpLineFailsAndCloses_data();
+    void hungUpLineFailsAndCloses();
 };
 
 void tst_SerialControl::outputGoesOutUnchanged()
@@ -174,6 +183,34 @@ void tst_SerialControl::portIsClosedBetweenActions()
     comm.setPortOpen(true);
     comm.setOutput(QStringLiteral("dr\r"));
     QCOMPARE(pty.Received(), QByteArray("dr\r"));
+}
+
+void tst_SerialControl::hungUpLineFailsAndCloses_data()
+{
+    QTest::addColumn<bool>("waiting");
+    QTest::newRow("while waiting for input") << true;
+    QTest::newRow("at a read") << false;
+}
+
+// A line whose far end went away is a failure, not an empty line: a wait on
+// it would otherwise return at once, again and again, until the reply wait
+// runs out.
+void tst_SerialControl::hungUpLineFailsAndCloses()
+{
+    QFETCH(bool, waiting);
+    PtyPair pty;
+    qputenv("VELMTESKORA_COM2", pty.Path().toLocal8Bit());
+    MSComm comm;
+    comm.setCommPort(2);
+    comm.setPortOpen(true);
+    comm.setInputLen(1);
+    QCOMPARE(comm.Input(), QString());
+    pty.HangUp();
+    if (waiting)
+        QVERIFY_THROWS_EXCEPTION(CommError, comm.WaitForInput(60000));
+    else
+        QVERIFY_THROWS_EXCEPTION(CommError, comm.Input());
+    QVERIFY(!comm.PortOpen());
 }
 
 QTEST_GUILESS_MAIN(tst_SerialControl)

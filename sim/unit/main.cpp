@@ -24,6 +24,7 @@ void usage(const char *argv0)
               << "  --wrong-case      send replies with every letter in the other case\n"
               << "  --ignore CMD      leave commands starting with CMD unanswered (e.g. nri)\n"
               << "  --late-eol MS     send each reply's line end MS milliseconds late\n"
+              << "  --hang-up-on CMD  go away (close the line) on a command starting with CMD\n"
               << "  --log             print every line received on stderr\n";
 }
 } // namespace
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
         else if (a == "--wrong-case") faults.wrongCase = true;
         else if (a == "--ignore") faults.ignoreCommand = value();
         else if (a == "--late-eol") faults.lateLineEndMs = number();
+        else if (a == "--hang-up-on") faults.hangUpOn = value();
         else if (a == "--log") log = true;
         else {
             usage(argv[0]);

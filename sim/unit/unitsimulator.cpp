@@ -313,6 +313,22 @@ void UnitSimulator::handleByte(char c)
     }
     if (hook)
         hook(line);
+    bool hangUp;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        hangUp = !m_faults.hangUpOn.empty() && startsWith(line, m_faults.hangUpOn);
+    }
+    if (hangUp) {
+        // Like a unit unplugged: both ends of our side close, so the host's
+        // port sees the line hang up.
+        close(m_fd);
+        m_fd = -1;
+        if (m_slaveFd >= 0)
+            close(m_slaveFd);
+        m_slaveFd = -1;
+        m_hungUp = true;
+        return;
+    }
     const std::string reply = ReplyTo(line);
     if (!reply.empty())
         send(reply);
@@ -346,11 +362,13 @@ void UnitSimulator::run()
         // The bytes read together were sent together: they arrive one pace
         // apart from now, or from the end of those still arriving.
         m_nextRx = std::max(m_nextRx, std::chrono::steady_clock::now());
-        for (ssize_t i = 0; i < n && !m_stop; ++i) {
+        for (ssize_t i = 0; i < n && !m_stop && !m_hungUp; ++i) {
             handleByte(buf[i]);
             ++m_handled;
         }
         m_busy = false;
+        if (m_hungUp)
+            return;
     }
 }
 

@@ -17,6 +17,7 @@ struct UnitFaults {
     bool wrongCase = false;     // every letter of a reply in the other case
     std::string ignoreCommand;  // commands starting with this go unanswered ("nri")
     int lateLineEndMs = 0;      // the line end follows the rest of a reply this late
+    std::string hangUpOn;       // on a line starting with this the unit goes away: its end of the line closes
 };
 
 // The four network settings a unit keeps.
@@ -65,6 +66,8 @@ public:
     uint64_t BytesHandled() const { return m_handled.load(); }
     uint64_t BytesSent() const { return m_sent.load(); }
     bool Idle() const { return !m_busy.load(); }
+    // True once the unit went away (the hangUpOn fault).
+    bool HungUp() const { return m_hungUp.load(); }
 
     // The reply to one command line, line end included; empty for none.
     // Faults of timing (pace, late line end) are applied when sending.
@@ -97,6 +100,7 @@ private:
     std::chrono::steady_clock::time_point m_nextRx{}, m_nextTx{};
     std::atomic<uint64_t> m_handled{0}, m_sent{0};
     std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_hungUp{false};
 };
 
 } // namespace velmsim

@@ -179,10 +179,16 @@ void MSComm::pullAvailable()
 
 void MSComm::checkLine()
 {
-    // A device that went away (a USB adapter pulled, a pty closed) is a
-    // failure of the control, not an empty line.
-    if (m_port->error() == QSerialPort::ResourceError) {
-        const std::string why = describe(*m_port, m_commPort).toStdString();
+    // A device that went away (a USB adapter pulled, a pty whose other end
+    // closed) is a failure of the control, not an empty line: it reads as end
+    // of file or an error, and a wait on it returns at once, so taking it for
+    // "nothing yet" would spin until the reply wait runs out.
+    const QSerialPort::SerialPortError error = m_port->error();
+    if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError) {
+        const std::string why = QStringLiteral("COM%1 (%2): the line hung up or the device went away")
+                                    .arg(m_commPort)
+                                    .arg(m_port->portName())
+                                    .toStdString();
         m_port->close();
         throw CommError(why);
     }
