@@ -7,13 +7,39 @@
 #include <QEventLoop>
 #include <QPointer>
 
+#include <utility>
+
 namespace {
 QList<Form *> &loadedForms()
 {
     static QList<Form *> forms;
     return forms;
 }
+
+int keepDepth = 0;
+QList<QPointer<Form>> &keptForms()
+{
+    static QList<QPointer<Form>> forms;
+    return forms;
+}
 } // namespace
+
+Form::KeepUnloaded::KeepUnloaded()
+{
+    ++keepDepth;
+}
+
+Form::KeepUnloaded::~KeepUnloaded()
+{
+    if (--keepDepth > 0)
+        return;
+    // Destroyed once control is back in the loop of the handler that
+    // opened the outermost box, after that handler has returned.
+    const QList<QPointer<Form>> kept = std::exchange(keptForms(), {});
+    for (const QPointer<Form> &form : kept)
+        if (form)
+            form->deleteLater();
+}
 
 Form::Form(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -71,7 +97,10 @@ void Form::Unload()
     hide();
     loadedForms().removeAll(this);
     m_loaded = false;
-    deleteLater();
+    if (keepDepth > 0)
+        keptForms().append(this);
+    else
+        deleteLater();
     Q_EMIT Unloaded();
     // The program ends when its last window has been unloaded.
     if (loadedForms().isEmpty())

@@ -27,6 +27,18 @@ public:
     // Loaded windows, in load order (the main window first).
     static QList<Form *> Forms();
 
+    // While a message box waits, its event loop runs timers of other
+    // windows, which may unload the window whose handler opened the box. An
+    // unloaded window is destroyed only once the last box has closed, so that
+    // handler never goes on with a destroyed window. Message boxes hold this.
+    class KeepUnloaded {
+    public:
+        KeepUnloaded();
+        ~KeepUnloaded();
+        KeepUnloaded(const KeepUnloaded &) = delete;
+        KeepUnloaded &operator=(const KeepUnloaded &) = delete;
+    };
+
 Q_SIGNALS:
     void Unloaded();
 

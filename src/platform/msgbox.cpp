@@ -1,5 +1,7 @@
 #include "platform/msgbox.h"
 
+#include "platform/form.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -21,6 +23,7 @@ void SetMsgBoxResponder(MsgBoxResponder r)
 int MsgBox(const QString &text, int style, const QString &title)
 {
     MsgBoxCall call{text, title.isEmpty() ? QString::fromLatin1(AppTitle) : title, style};
+    const Form::KeepUnloaded keep; // the caller's window outlives the box
     if (responder())
         return responder()(call);
 

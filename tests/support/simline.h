@@ -15,7 +15,15 @@
 // line saw.
 class SimLine : public SerialControl {
 public:
-    SimLine(velmsim::UnitSimulator &unit, FakeClock &clock) : m_unit(unit), m_clock(clock) {}
+    SimLine(velmsim::UnitSimulator &unit, FakeClock &clock) : m_unit(&unit), m_clock(clock) {}
+
+    // The unit now at the far end: another port chosen, the same control.
+    void SetUnit(velmsim::UnitSimulator &unit)
+    {
+        m_unit = &unit;
+        m_written = unit.BytesHandled();
+        m_read = unit.BytesSent();
+    }
 
     QStringList Events; // "open", "close", "out:<text>"
 
@@ -52,8 +60,18 @@ public:
         while (guard.elapsed() < 20000) {
             if (m_real.WaitForInput(5))
                 return true;
-            if (m_unit.HungUp()
-                || (m_unit.BytesHandled() == m_written && m_unit.Idle() && m_unit.BytesSent() == m_read)) {
+            // Read before HungUp(): a unit that goes away does so before it
+            // counts the last byte as handled.
+            const bool settled =
+                m_unit->BytesHandled() == m_written && m_unit->Idle() && m_unit->BytesSent() == m_read;
+            if (m_unit->HungUp()) {
+                // The line is closed now: the control sees it at once.
+                if (m_real.WaitForInput(0))
+                    return true;
+                m_clock.Advance(uint64_t(msecs));
+                return false;
+            }
+            if (settled) {
                 m_clock.Advance(uint64_t(msecs));
                 return false;
             }
@@ -62,7 +80,7 @@ public:
     }
 
 private:
-    velmsim::UnitSimulator &m_unit;
+    velmsim::UnitSimulator *m_unit;
     FakeClock &m_clock;
     MSComm m_real;
     uint64_t m_written = 0;
