@@ -65,14 +65,6 @@ int HoldPort(const QByteArray &device)
     return 0;
 }
 
-int TestWindowsLoaded()
-{
-    int n = 0;
-    for (Form *f : Form::Forms())
-        n += qobject_cast<TestWindow *>(f) != nullptr;
-    return n;
-}
-
 bool AnyAddressBoxLocked()
 {
     for (QLineEdit *box : {MainForm->IPAddress, MainForm->SubnetMask, MainForm->GatewayAddress,
@@ -86,6 +78,7 @@ bool AnyAddressBoxLocked()
 enum class Press {
     LaunchAI,
     LaunchAO,
+    LaunchDIO,
     LaunchSerial,
     TickAI,
     TickDIO,
@@ -104,6 +97,9 @@ void Do(Press press)
         break;
     case Press::LaunchAO:
         MainForm->PerformAOTest_Click();
+        break;
+    case Press::LaunchDIO:
+        MainForm->PerformDIOTest_Click();
         break;
     case Press::LaunchSerial:
         MainForm->PerformSerialTest_Click();
@@ -132,18 +128,15 @@ void Do(Press press)
     }
 }
 
+// Presses the launchers named in a list such as "AI,DIO", in its order.
 void Launch(const QString &kinds)
 {
-    for (const QString &kind : kinds.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        if (kind == QLatin1String("AI"))
-            MainForm->PerformAITest_Click();
-        else if (kind == QLatin1String("AO"))
-            MainForm->PerformAOTest_Click();
-        else if (kind == QLatin1String("DIO"))
-            MainForm->PerformDIOTest_Click();
-        else if (kind == QLatin1String("Serial"))
-            MainForm->PerformSerialTest_Click();
-    }
+    const QMap<QString, Press> launchers{{"AI", Press::LaunchAI},
+                                         {"AO", Press::LaunchAO},
+                                         {"DIO", Press::LaunchDIO},
+                                         {"Serial", Press::LaunchSerial}};
+    for (const QString &kind : kinds.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        Do(launchers.value(kind));
 }
 } // namespace
 

@@ -51,14 +51,6 @@ QStringList Operations()
     return names;
 }
 
-int TestWindowsLoaded()
-{
-    int n = 0;
-    for (Form *f : Form::Forms())
-        n += qobject_cast<TestWindow *>(f) != nullptr;
-    return n;
-}
-
 bool AddressesLocked()
 {
     return MainForm->IPAddress->isReadOnly();

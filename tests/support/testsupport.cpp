@@ -3,6 +3,7 @@
 #include "platform/form.h"
 #include "shell/frmmain.h"
 #include "shell/module1.h"
+#include "testwindows/testwindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,4 +70,12 @@ void UnloadAllForms()
         if (Form::Forms().contains(forms[i]))
             forms[i]->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int TestWindowsLoaded()
+{
+    int n = 0;
+    for (Form *f : Form::Forms())
+        n += qobject_cast<TestWindow *>(f) != nullptr;
+    return n;
 }

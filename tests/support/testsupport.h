@@ -58,3 +58,6 @@ struct ProgramFixture {
 
 // Unloads every loaded window and lets deferred deletes run.
 void UnloadAllForms();
+
+// Test windows loaded now (closing ones are no longer loaded).
+int TestWindowsLoaded();
