@@ -44,7 +44,7 @@ const QString kDesign = QStringLiteral("Press Attach to VELM...");
 // Set in a child run of this program: it holds the named port open until its
 // standard input closes, as another program would.
 const char *const kHoldPortEnv = "VELM_FAULTS_HOLD_PORT";
-// Set in a child run without privileges, which must not be root.
+// Set in a child run without the capability to override file modes.
 const char *const kUnprivilegedEnv = "VELM_FAULTS_UNPRIVILEGED";
 
 int HoldPort(const QByteArray &device)
@@ -280,12 +280,11 @@ void tst_Faults::portHeldByAnotherProgram()
     attachShowsTheUnit(unit);
 }
 
-// A port the user may not open. Root opens any device whatever its mode, so
-// as root the case runs again in a child without privileges.
+// A port the user may not open. Root with its capabilities opens any device
+// whatever its mode, so as root the case runs again in a child that has none.
 void tst_Faults::portWithoutPermission()
 {
-    if (geteuid() == 0) {
-        QVERIFY2(qEnvironmentVariableIsEmpty(kUnprivilegedEnv), "the unprivileged run is still root");
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty(kUnprivilegedEnv)) {
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
         if (setpriv.isEmpty())
             QSKIP("setpriv (util-linux) is not installed: as root no device can be made unopenable");
@@ -294,13 +293,13 @@ void tst_Faults::portWithoutPermission()
         env.insert(QLatin1String(kUnprivilegedEnv), QStringLiteral("1"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "--inh-caps=-all", "--",
+        child.start(setpriv, {"--bounding-set=-all", "--inh-caps=-all", "--ambient-caps=-all", "--",
                               QCoreApplication::applicationFilePath(), "portWithoutPermission"});
         QVERIFY2(child.waitForStarted(30000), qPrintable(child.errorString()));
         QVERIFY(child.waitForFinished(120000));
         const QString output = QString::fromLocal8Bit(child.readAll());
-        if (child.exitCode() == 126 || child.exitCode() == 127) // setpriv could not run this program as that user
-            QSKIP(qPrintable(QStringLiteral("no run without privileges possible here: ") + output.trimmed()));
+        if (child.exitCode() == 126 || child.exitCode() == 127) // setpriv could not drop them or start the run
+            QSKIP(qPrintable(QStringLiteral("no run without capabilities possible here: ") + output.trimmed()));
         QVERIFY2(child.exitCode() == 0 && output.contains(QLatin1String("PASS   : tst_Faults::portWithoutPermission()")),
                  qPrintable(output));
         return;
