@@ -151,7 +151,7 @@ void tst_AttachWrite::attachShowsPictureAndAddresses()
 
 void tst_AttachWrite::silentUnitGivesTheCommunicationsError()
 {
-    m_unit->SetFaults({true, false, false, "", 0});
+    m_unit->SetFaults({true, false, false, "", 0, ""});
     useSimulator();
     bool openDuringBox = false;
     m_boxes->OnBox([&](const MsgBoxCall &) { openDuringBox = w->MSComm1().PortOpen(); });
@@ -186,7 +186,7 @@ void tst_AttachWrite::unitLeavingOneReadUnanswered()
     QFETCH(QString, ignored);
     QFETCH(QString, keepsCaption);
     QFETCH(bool, message);
-    m_unit->SetFaults({false, false, false, ignored.toStdString(), 0});
+    m_unit->SetFaults({false, false, false, ignored.toStdString(), 0, ""});
     useSimulator();
 
     w->TalkToCOMPort_Click();
@@ -319,7 +319,7 @@ void tst_AttachWrite::ethernetWriteAnsweredNoSendsNothing()
 
 void tst_AttachWrite::failedWriteShowsNothing()
 {
-    m_unit->SetFaults({false, false, false, "ni", 0});
+    m_unit->SetFaults({false, false, false, "ni", 0, ""});
     SimLine *line = useSimulator();
     w->IPAddress->setText(QStringLiteral("10.9.9.9"));
 
