@@ -320,13 +320,14 @@ void UnitSimulator::handleByte(char c)
     }
     if (hangUp) {
         // Like a unit unplugged: both ends of our side close, so the host's
-        // port sees the line hang up.
+        // port sees the line hang up. Said before it happens, so that whoever
+        // sees the line closed also sees HungUp().
+        m_hungUp = true;
         close(m_fd);
         m_fd = -1;
         if (m_slaveFd >= 0)
             close(m_slaveFd);
         m_slaveFd = -1;
-        m_hungUp = true;
         return;
     }
     const std::string reply = ReplyTo(line);

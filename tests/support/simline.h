@@ -65,8 +65,9 @@ public:
             const bool settled =
                 m_unit->BytesHandled() == m_written && m_unit->Idle() && m_unit->BytesSent() == m_read;
             if (m_unit->HungUp()) {
-                // The line is closed now: the control sees it at once.
-                if (m_real.WaitForInput(0))
+                // The line closes now, if it has not yet: the control sees it
+                // as soon as it has.
+                if (m_real.WaitForInput(msecs))
                     return true;
                 m_clock.Advance(uint64_t(msecs));
                 return false;
