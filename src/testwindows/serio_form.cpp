@@ -1,6 +1,6 @@
 #include "testwindows/serio_form.h"
 
-#include "platform/twips.h"
+#include "platform/controls.h"
 #include "session/drivercall.h"
 #include "session/errw.h"
 #include "session/ndqxw.h"
@@ -43,14 +43,6 @@ int16_t PortCountOf(int16_t modelCode)
     }
 }
 
-template <class W>
-W *Place(W *widget, const char *name, int index, int left, int top, int width, int height)
-{
-    widget->setObjectName(index < 0 ? QLatin1String(name) : QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index));
-    PlaceTwips(widget, left, top, width, height);
-    return widget;
-}
-
 } // namespace
 
 SERIO_Form::SERIO_Form() : TestWindow(SerialWindow, SerialWindowOpen)
@@ -59,22 +51,23 @@ SERIO_Form::SERIO_Form() : TestWindow(SerialWindow, SerialWindowOpen)
     setWindowTitle(QStringLiteral("Serial Input/Output Test"));
     SetClientSizeTwips(8700, 7470);
 
-    Unit_Label = Place(new QLabel(QStringLiteral("Unit:"), this), "Unit_Label", -1, 120, 240, 495, 255);
-    Unit_Name = Place(new QLabel(this), "Unit_Name", -1, 840, 240, 7695, 255);
+    Unit_Label = MakeLabel(this, QStringLiteral("Unit_Label"), QStringLiteral("Unit:"), 120, 240, 495, 255);
+    Unit_Name = MakeLabel(this, QStringLiteral("Unit_Name"), QString(), 840, 240, 7695, 255);
 
     for (int i = 0; i < 4; ++i) {
-        QGroupBox *frame = new QGroupBox(QStringLiteral("COM%1").arg(i + 1), this);
-        COMFrame[i] = Place(frame, "COMFrame", i, 120, 720 + 1680 * i, 8415, 1575);
-        Input_Data_Label[i] =
-            Place(new QLabel(QStringLiteral("Input Data:"), frame), "Input_Data_Label", i, 240, 360, 1095, 255);
-        Input_Data_Text[i] = Place(new QLabel(frame), "Input_Data_Text", i, 1440, 360, 6855, 255);
+        const auto name = [i](const char *role) { return QStringLiteral("%1_%2").arg(QLatin1String(role)).arg(i); };
+        QGroupBox *frame = MakeControl<QGroupBox>(this, name("COMFrame"), 120, 720 + 1680 * i, 8415, 1575);
+        frame->setTitle(QStringLiteral("COM%1").arg(i + 1));
+        COMFrame[i] = frame;
+        Input_Data_Label[i] = MakeLabel(frame, name("Input_Data_Label"), QStringLiteral("Input Data:"), 240, 360, 1095, 255);
+        // Bytes from the line are shown as plain text, never as markup.
+        Input_Data_Text[i] = MakeLabel(frame, name("Input_Data_Text"), QString(), 1440, 360, 6855, 255);
         Input_Data_Text[i]->setFrameStyle(QFrame::Box | QFrame::Plain);
         Input_Data_Text[i]->setLineWidth(1);
-        Input_Data_Text[i]->setTextFormat(Qt::PlainText); // bytes from the line, never markup
         Output_Data_Label[i] =
-            Place(new QLabel(QStringLiteral("Output Data:"), frame), "Output_Data_Label", i, 240, 720, 975, 255);
-        Output_Data_Text[i] = Place(new QLineEdit(frame), "Output_Data_Text", i, 1440, 720, 6855, 285);
-        Send[i] = Place(new QPushButton(QStringLiteral("Send Now"), frame), "Send", i, 3360, 1080, 1935, 375);
+            MakeLabel(frame, name("Output_Data_Label"), QStringLiteral("Output Data:"), 240, 720, 975, 255);
+        Output_Data_Text[i] = MakeControl<QLineEdit>(frame, name("Output_Data_Text"), 1440, 720, 6855, 285);
+        Send[i] = MakeButton(frame, name("Send"), QStringLiteral("Send Now"), 3360, 1080, 1935, 375);
         connect(Send[i], &QPushButton::clicked, this, [this, i] { Send_Click(int16_t(i)); });
     }
 
