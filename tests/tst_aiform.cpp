@@ -1,6 +1,7 @@
 // The analog input test window against the simulated driver library: what
 // its load sets up per unit model, what each tick sends and shows, and how it
 // takes the driver's failures.
+#include "simwindow.h"
 #include "testsupport.h"
 
 #include "session/dqxtypew.h"
@@ -23,17 +24,6 @@
 
 namespace {
 const QString kAddress = QStringLiteral("111.111.111.111");
-
-QStringList CallsOf(const QString &operation)
-{
-    QStringList calls;
-    for (int i = 0; i < velmsim_log_count(); ++i) {
-        const QString line = QString::fromUtf8(velmsim_log_line(i));
-        if (line.startsWith(operation + QLatin1Char('(')))
-            calls << line;
-    }
-    return calls;
-}
 
 // The channel list as the simulator's log writes it.
 QString ChannelList(int16_t gain, int16_t range, int16_t mode)
@@ -132,8 +122,8 @@ private Q_SLOTS:
         QVERIFY(!w->AITimer->isActive());
         QCOMPARE(w->Unit_Name->text(), name + QStringLiteral(" at ") + kAddress);
         QCOMPARE(AIWindowOpen, vbTrue);
-        QVERIFY(CallsOf(QStringLiteral("nAIConfigureList")).isEmpty());
-        QVERIFY(CallsOf(QStringLiteral("nAIRead")).isEmpty());
+        QVERIFY(SimLog({QStringLiteral("nAIConfigureList")}).isEmpty());
+        QVERIFY(SimLog({QStringLiteral("nAIRead")}).isEmpty());
         QVERIFY(m_program->boxes.Calls().isEmpty());
     }
 
@@ -164,11 +154,11 @@ private Q_SLOTS:
 
         velmsim_log_clear();
         w->AITimer_Timer();
-        const QStringList configure = CallsOf(QStringLiteral("nAIConfigureList"));
+        const QStringList configure = SimLog({QStringLiteral("nAIConfigureList")});
         QCOMPARE(configure.size(), 1);
         QVERIFY2(configure[0].contains(QStringLiteral(", 16, ") + ChannelList(1, 4, 0)), qPrintable(configure[0]));
-        QCOMPARE(CallsOf(QStringLiteral("nAIRead")).size(), 1);
-        QVERIFY(CallsOf(QStringLiteral("nAIRead"))[0].contains(QStringLiteral(", 100, 1, ")));
+        QCOMPARE(SimLog({QStringLiteral("nAIRead")}).size(), 1);
+        QVERIFY(SimLog({QStringLiteral("nAIRead")})[0].contains(QStringLiteral(", 100, 1, ")));
         for (int i = 0; i < 16; ++i)
             QCOMPARE(Value(w, i)->text(), Shown(CountOf(i), 1, 4));
         QVERIFY(Value(w, 0)->text().contains(locale.decimalPoint()));
@@ -219,14 +209,14 @@ private Q_SLOTS:
         velmsim_log_clear();
         w->AITimer_Timer();
 
-        const QStringList configure = CallsOf(QStringLiteral("nAIConfigureList"));
+        const QStringList configure = SimLog({QStringLiteral("nAIConfigureList")});
         if (sent.isEmpty()) {
             QCOMPARE(configure.size(), 0);
         } else {
             QCOMPARE(configure.size(), 1);
             QVERIFY2(configure[0].contains(sent), qPrintable(configure[0]));
         }
-        QCOMPARE(CallsOf(QStringLiteral("nAIRead")).size(), 1);
+        QCOMPARE(SimLog({QStringLiteral("nAIRead")}).size(), 1);
         const int gain = QList<int>{1, 10, 100}.value(after[0], 1);
         const int range = after[1] == 1 ? 1 : 4;
         for (int i = 0; i < 16; ++i)
@@ -246,10 +236,10 @@ private Q_SLOTS:
         QCOMPARE(Value(w, 15)->text(), Shown(CountOf(15), 1, 4)); // the read went on
         velmsim_log_clear();
         w->AITimer_Timer();
-        QCOMPARE(CallsOf(QStringLiteral("nAIConfigureList")).size(), 0);
+        QCOMPARE(SimLog({QStringLiteral("nAIConfigureList")}).size(), 0);
         w->Gain_Combo->setCurrentIndex(1);
         w->AITimer_Timer();
-        QCOMPARE(CallsOf(QStringLiteral("nAIConfigureList")).size(), 1);
+        QCOMPARE(SimLog({QStringLiteral("nAIConfigureList")}).size(), 1);
         QCOMPARE(m_program->boxes.Calls().size(), 1);
     }
 
@@ -277,8 +267,8 @@ private Q_SLOTS:
         velmsim_script("nAIRead", 0, NDQX_BUSY, 3);
         velmsim_log_clear();
         w->AITimer_Timer();
-        QCOMPARE(CallsOf(QStringLiteral("nAIConfigureList")).size(), 3);
-        QCOMPARE(CallsOf(QStringLiteral("nAIRead")).size(), 4);
+        QCOMPARE(SimLog({QStringLiteral("nAIConfigureList")}).size(), 3);
+        QCOMPARE(SimLog({QStringLiteral("nAIRead")}).size(), 4);
         QVERIFY(m_program->boxes.Calls().isEmpty());
         QCOMPARE(Value(w, 0)->text(), Shown(CountOf(0), 1, 4));
     }

@@ -7,30 +7,13 @@
 #include "session/ndqxload.h"
 #include "session/ndqxw.h"
 #include "session/session.h"
-#include "simctl.h"
+#include "simwindow.h"
 #include "testsupport.h"
 
 #include <QtTest>
 #include <cstring>
 
 namespace {
-
-QStringList DriverLog()
-{
-    QStringList lines;
-    for (int i = 0; i < velmsim_log_count(); ++i)
-        lines << QString::fromLatin1(velmsim_log_line(i));
-    return lines;
-}
-
-// The operation names of the log, in order.
-QStringList DriverCalls()
-{
-    QStringList names;
-    for (const QString &line : DriverLog())
-        names << line.section(QLatin1Char('('), 0, 0);
-    return names;
-}
 
 const QStringList Begin = {"nInitSW", "nSessionBegin", "nSYSInquire", "nVERInquire"};
 const QStringList FailedBegin = {"nInitSW", "nSessionBegin"};
@@ -128,7 +111,7 @@ private Q_SLOTS:
             else
                 velmsim_set_next_handle(arg.toInt());
         }
-        QCOMPARE(DriverCalls(), calls);
+        QCOMPARE(SimOperations(), calls);
         QCOMPARE(int(SessionUseCount), count);
         QCOMPARE(SessionHandle > 0, open);
         if (!open)
@@ -140,14 +123,14 @@ private Q_SLOTS:
     {
         velmsim_set_model("10.0.0.9", MODEL_QS5_2);
         OpenSession("10.0.0.9");
-        QCOMPARE(DriverLog().mid(0, 2),
+        QCOMPARE(SimLog().mid(0, 2),
                  QStringList({"nInitSW(0, 2048, 0) -> 0", "nSessionBegin(0, \"\", \"10.0.0.9\", 0, 0, &) -> 0"}));
         QCOMPARE(SessionNameBuffer[0], uint8_t(0));
         QCOMPARE(UnitModelCode, MODEL_QS5_2);
         QCOMPARE(UnitModelName, QString("VELM-QS5-2 Serial/Ethernet Unit (4 Ports)"));
         QVERIFY(m_boxes->Calls().isEmpty());
         CloseSession("10.0.0.9");
-        QCOMPARE(DriverLog().mid(4), QStringList({"nSessionEnd(1) -> 0", "nSWDeinit() -> 0"}));
+        QCOMPARE(SimLog().mid(4), QStringList({"nSessionEnd(1) -> 0", "nSWDeinit() -> 0"}));
     }
 
     // The 16-byte address buffer after one or two begins.
@@ -214,7 +197,7 @@ private Q_SLOTS:
         OpenSession("10.0.0.5");
         QCOMPARE(UnitModelCode, int16_t(0));
         QCOMPARE(UnitModelName, QString("Unknown hardware component"));
-        QVERIFY(DriverCalls().contains("nVERInquire"));
+        QVERIFY(SimOperations().contains("nVERInquire"));
     }
 
     void failedBeginKeepsModel()
@@ -242,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(m_boxes->Texts(), QStringList{"The connection with the VELM was lost.  Closing test windows."});
         QCOMPARE(SessionHandle, 0);
         QCOMPARE(int(SessionUseCount), 0);
-        QCOMPARE(DriverCalls(), Begin + End);
+        QCOMPARE(SimOperations(), Begin + End);
     }
 
     // The repeat while busy, bounded by time on the tick counter.
@@ -309,7 +292,7 @@ private Q_SLOTS:
         QCOMPARE(m_boxes->Texts(), QStringList{"The VELM stayed busy for 5 seconds: nSYSInquire was given up."});
         // The begin goes on as after any failed inquiry.
         QVERIFY(SessionHandle > 0);
-        QCOMPARE(DriverCalls().last(), QString("nVERInquire"));
+        QCOMPARE(SimOperations().last(), QString("nVERInquire"));
         QCOMPARE(UnitModelName, QString("Unknown hardware component"));
     }
 

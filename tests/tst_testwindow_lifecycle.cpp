@@ -1,5 +1,6 @@
 // The life cycle the test windows share: launch, replacement, a failed load,
 // the shared session, a lost connection and ticks that must not pile up.
+#include "simwindow.h"
 #include "testsupport.h"
 
 #include "platform/form.h"
@@ -40,16 +41,6 @@ protected:
         SetOpenFlag();
     }
 };
-
-QStringList Operations()
-{
-    QStringList names;
-    for (int i = 0; i < velmsim_log_count(); ++i) {
-        const QString line = QString::fromUtf8(velmsim_log_line(i));
-        names << line.left(line.indexOf(QLatin1Char('(')));
-    }
-    return names;
-}
 
 bool AddressesLocked()
 {
@@ -100,7 +91,7 @@ private Q_SLOTS:
         velmsim_log_clear();
         AI_Form *w = LaunchAI();
         QVERIFY(w && w->isVisible());
-        QVERIFY(Operations().contains(QStringLiteral("nSessionBegin")));
+        QVERIFY(SimOperations().contains(QStringLiteral("nSessionBegin")));
         QCOMPARE(AIWindowOpen, vbTrue);
         QVERIFY(AddressesLocked());
     }
@@ -117,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(TestWindowsLoaded(), 1);
         QCOMPARE(AIWindowOpen, vbTrue);
         // It was the only test window: its session ended and a new one began.
-        const QStringList ops = Operations();
+        const QStringList ops = SimOperations();
         QVERIFY(ops.indexOf(QStringLiteral("nSessionEnd")) >= 0);
         QVERIFY(ops.indexOf(QStringLiteral("nSessionEnd")) < ops.indexOf(QStringLiteral("nSessionBegin")));
         QCOMPARE(SessionUseCount, int16_t(1));
@@ -133,7 +124,7 @@ private Q_SLOTS:
         AI_Form *ai = LaunchAI();
         ProbeWindow *probe = LaunchProbe();
         QVERIFY(ai->isVisible() && probe->isVisible());
-        QCOMPARE(Operations().count(QStringLiteral("nSessionBegin")), 1);
+        QCOMPARE(SimOperations().count(QStringLiteral("nSessionBegin")), 1);
         QCOMPARE(SessionUseCount, int16_t(2));
         QCOMPARE(probe->Unit_Name->text(), QStringLiteral("VELM-QM7 Multifunction VELM Unit at ") + kAddress);
 
@@ -145,7 +136,7 @@ private Q_SLOTS:
 
         velmsim_log_clear();
         probe->close();
-        QCOMPARE(Operations(), (QStringList{QStringLiteral("nSessionEnd"), QStringLiteral("nSWDeinit")}));
+        QCOMPARE(SimOperations(), (QStringList{QStringLiteral("nSessionEnd"), QStringLiteral("nSWDeinit")}));
         QCOMPARE(SessionHandle, 0);
         QVERIFY(!AddressesLocked());
     }
@@ -183,8 +174,8 @@ private Q_SLOTS:
         QCOMPARE(m_program->boxes.Texts(), QStringList{kLostConnection});
         QCOMPARE(m_program->boxes.Calls()[0].title, QStringLiteral("Driver Error!!!"));
         // The tick stopped with its window: no call after the lost one, nothing shown.
-        QCOMPARE(Operations().count(QStringLiteral("nAIRead")), operation == QLatin1String("nAIRead") ? 1 : 0);
-        QCOMPARE(Operations().count(QStringLiteral("nCountsToVolts")), 0);
+        QCOMPARE(SimOperations().count(QStringLiteral("nAIRead")), operation == QLatin1String("nAIRead") ? 1 : 0);
+        QCOMPARE(SimOperations().count(QStringLiteral("nCountsToVolts")), 0);
         if (ai) {
             QVERIFY(!ai->AITimer->isActive());
             QCOMPARE(ai->findChild<QLabel *>(QStringLiteral("AI0"))->text(), before);
@@ -195,7 +186,7 @@ private Q_SLOTS:
         velmsim_log_clear();
         AI_Form *again = LaunchAI();
         QVERIFY(again && again->isVisible());
-        QCOMPARE(Operations().count(QStringLiteral("nSessionBegin")), 1);
+        QCOMPARE(SimOperations().count(QStringLiteral("nSessionBegin")), 1);
         QCOMPARE(SessionUseCount, int16_t(1));
     }
 
@@ -223,9 +214,9 @@ private Q_SLOTS:
         velmsim_script("nAIRead", 0, 7, 1);
         int readsInside = -1;
         m_program->boxes.OnBox([&](const MsgBoxCall &) {
-            const int before = Operations().count(QStringLiteral("nAIRead"));
+            const int before = SimOperations().count(QStringLiteral("nAIRead"));
             w->AITimer_Timer(); // the timer firing while the box waits
-            readsInside = Operations().count(QStringLiteral("nAIRead")) - before;
+            readsInside = SimOperations().count(QStringLiteral("nAIRead")) - before;
         });
         w->AITimer_Timer();
         QCOMPARE(m_program->boxes.Calls().size(), 1);
@@ -235,7 +226,7 @@ private Q_SLOTS:
         m_program->boxes.OnBox({});
         velmsim_log_clear();
         w->AITimer_Timer();
-        QCOMPARE(Operations().count(QStringLiteral("nAIRead")), 1);
+        QCOMPARE(SimOperations().count(QStringLiteral("nAIRead")), 1);
     }
 };
 

@@ -22,6 +22,15 @@ inline QStringList SimLog(const QStringList &operations = {})
     return lines;
 }
 
+// The operation names of the simulated library's log, oldest first.
+inline QStringList SimOperations()
+{
+    QStringList names;
+    for (const QString &line : SimLog())
+        names << line.section(QLatin1Char('('), 0, 0);
+    return names;
+}
+
 // A fresh simulated library, a main window with its own settings store and a
 // recorder for the message boxes.
 struct SimWindowFixture {
