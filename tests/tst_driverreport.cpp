@@ -120,36 +120,49 @@ private Q_SLOTS:
     }
 
     // The buffer starts filled with '#'; the text goes in with the given size.
+    // placed: the characters placed before the 0 byte, as StringToBytes tells.
     void stringToBytes_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("size");
         QTest::addColumn<QByteArray>("expected"); // the first 20 bytes afterwards
+        QTest::addColumn<int>("placed");
 
         const QByteArray fill = Filled(20, '#');
-        QTest::newRow("empty: only byte 0") << QString() << 15 << QByteArray(1, '\0') + fill.mid(1);
-        QTest::newRow("ABC") << "ABC" << 15 << QByteArray("ABC\0", 4) + fill.mid(4);
+        const QString smile = QString::fromUtf8("\U0001F600");
+        QTest::newRow("empty: only byte 0") << QString() << 15 << QByteArray(1, '\0') + fill.mid(1) << 0;
+        QTest::newRow("ABC") << "ABC" << 15 << QByteArray("ABC\0", 4) + fill.mid(4) << 3;
         QTest::newRow("20 characters into size 15")
-            << "abcdefghijklmnopqrst" << 15 << QByteArray("abcdefghijklmno\0", 16) + fill.mid(16);
-        QTest::newRow("size 0") << "ABC" << 0 << QByteArray(1, '\0') + fill.mid(1);
-        QTest::newRow("negative size writes nothing") << "ABC" << -1 << fill;
+            << "abcdefghijklmnopqrst" << 15 << QByteArray("abcdefghijklmno\0", 16) + fill.mid(16) << 15;
+        QTest::newRow("size 0") << "ABC" << 0 << QByteArray(1, '\0') + fill.mid(1) << 0;
+        QTest::newRow("negative size writes nothing") << "ABC" << -1 << fill << 0;
         QTest::newRow("Latin-1") << QString::fromUtf8("caf\u00e9\u00ff") << 15
-                                 << QByteArray("caf\xe9\xff\0", 6) + fill.mid(6);
+                                 << QByteArray("caf\xe9\xff\0", 6) + fill.mid(6) << 5;
         QTest::newRow("outside Latin-1 becomes ?") << QString::fromUtf8("1\u20ac2") << 15
-                                                   << QByteArray("1?2\0", 4) + fill.mid(4);
+                                                   << QByteArray("1?2\0", 4) + fill.mid(4) << 3;
         QTest::newRow("one character in two UTF-16 units: one ?")
-            << QString::fromUtf8("a\U0001F600b") << 15 << QByteArray("a?b\0", 4) + fill.mid(4);
+            << "a" + smile + "b" << 15 << QByteArray("a?b\0", 4) + fill.mid(4) << 3;
         QTest::newRow("size counts characters, not UTF-16 units")
-            << QString::fromUtf8("\U0001F600\U0001F600\U0001F600") << 2 << QByteArray("??\0", 3) + fill.mid(3);
+            << smile + smile + smile << 2 << QByteArray("??\0", 3) + fill.mid(3) << 2;
+        QTest::newRow("pair at the end, size reached") << "abc" + smile << 4 << QByteArray("abc?\0", 5) + fill.mid(5)
+                                                       << 4;
+        // Halves without their partner are characters of their own.
+        QTest::newRow("lone high half") << "a" + smile.left(1) + "b" << 15 << QByteArray("a?b\0", 4) + fill.mid(4)
+                                        << 3;
+        QTest::newRow("lone high half last") << "a" + smile.left(1) << 15 << QByteArray("a?\0", 3) + fill.mid(3) << 2;
+        QTest::newRow("lone low half") << smile.mid(1) + "b" << 15 << QByteArray("?b\0", 3) + fill.mid(3) << 2;
+        QTest::newRow("halves the wrong way round")
+            << smile.mid(1) + smile.left(1) << 15 << QByteArray("??\0", 3) + fill.mid(3) << 2;
     }
     void stringToBytes()
     {
         QFETCH(QString, text);
         QFETCH(int, size);
         QFETCH(QByteArray, expected);
+        QFETCH(int, placed);
 
         QByteArray buffer = Filled(20, '#');
-        StringToBytes(text, reinterpret_cast<uint8_t *>(buffer.data()), int16_t(size));
+        QCOMPARE(int(StringToBytes(text, reinterpret_cast<uint8_t *>(buffer.data()), int16_t(size))), placed);
         QCOMPARE(buffer, expected);
     }
 

@@ -317,6 +317,42 @@ private Q_SLOTS:
         QVERIFY(m_boxes->Calls().isEmpty());
     }
 
+    void sendCountsCharacters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("sent"); // as the driver log quotes it
+        const QString smile = QString::fromUtf8("\U0001F600");
+        QString smiles256;
+        for (int i = 0; i < 256; ++i)
+            smiles256 += smile;
+        QTest::newRow("one character outside the BMP") << "a" + smile + "b" << QByteArray("a?b");
+        QTest::newRow("256 such characters") << smiles256 << QByteArray(256, '?');
+        QTest::newRow("257 such characters: the first 256") << smiles256 + smile << QByteArray(256, '?');
+        QTest::newRow("the 256th is outside the BMP")
+            << QString(255, QLatin1Char('k')) + smile + "z" << QByteArray(255, 'k') + '?';
+    }
+    // A character outside the Basic Multilingual Plane (two UTF-16 units) is
+    // typed as one key and goes out as one "?", counted once in the length.
+    void sendCountsCharacters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, sent);
+        SERIO_Form *w = Launch(MODEL_QS5_1);
+        QVERIFY(w);
+        QLineEdit *box = w->Output_Data_Text[0];
+        box->setFocus();
+        for (const char32_t c : typed.toUcs4())
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
+        QCOMPARE(box->text(), typed);
+        velmsim_log_clear();
+        QTest::mouseClick(w->Send[0], Qt::LeftButton);
+        QCOMPARE(SerialCalls({"nSERIALSend"}),
+                 QStringList{QStringLiteral("nSERIALSend(0, 0, 0, 13, %1, \"%2\", &, &) -> 0")
+                                 .arg(sent.size())
+                                 .arg(QString::fromLatin1(sent))});
+        QVERIFY(m_boxes->Calls().isEmpty());
+    }
+
     void sendFailure()
     {
         SERIO_Form *w = Launch(MODEL_QS5_1);

@@ -1,10 +1,10 @@
 #include "session/stringw.h"
 
-void StringToBytes(const QString &text, uint8_t *buffer, int16_t size)
+int16_t StringToBytes(const QString &text, uint8_t *buffer, int16_t size)
 {
     // A negative size names a buffer without a byte 0: nothing can be written.
     if (!buffer || size < 0)
-        return;
+        return 0;
     int n = 0;
     for (int i = 0; i < text.size() && n < size; ++i, ++n) {
         const QChar c = text.at(i);
@@ -13,6 +13,7 @@ void StringToBytes(const QString &text, uint8_t *buffer, int16_t size)
         buffer[n] = c.unicode() <= 0xFF ? static_cast<uint8_t>(c.unicode()) : uint8_t('?');
     }
     buffer[n] = 0;
+    return int16_t(n);
 }
 
 void BytesToString(const uint8_t *buffer, QString &text, int16_t size)

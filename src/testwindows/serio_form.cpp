@@ -179,8 +179,8 @@ void SERIO_Form::Send_Click(int16_t Index)
         return;
     const QString text = Output_Data_Text[Index]->text();
     uint8_t buffer[BufferLastIndex + 1] = {};
-    StringToBytes(text, buffer, BufferLastIndex);
-    const int16_t length = int16_t(std::min<qsizetype>(text.size(), BufferLastIndex));
+    // The length is what was placed: characters, not UTF-16 units.
+    const int16_t length = StringToBytes(text, buffer, BufferLastIndex);
     int16_t first = 0;
     int16_t second = 0;
     const int32_t h = SessionHandle;
