@@ -322,6 +322,44 @@ private Q_SLOTS:
         QCOMPARE(nDIORead(h, 0, &value), 6);
         QCOMPARE(nDIORead(h, 0, &value), 0);
     }
+
+    // The call hook runs as a call is entered: before its log line and before
+    // a script fires, and it may call back into the library.
+    void callHook()
+    {
+        const int32_t h = Begin("10.0.0.1");
+        struct Seen {
+            QStringList operations;
+            QList<int> logCounts;
+        } seen;
+        velmsim_on_call(
+            [](const char *operation, void *context) {
+                auto *s = static_cast<Seen *>(context);
+                s->operations << QString::fromLatin1(operation);
+                s->logCounts << velmsim_log_count();
+            },
+            &seen);
+        velmsim_log_clear();
+        velmsim_script("nDIOWrite", 0, 5, 1);
+        int16_t value = 3;
+        QCOMPARE(nDIOWrite(h, 1, &value), 5);
+        QCOMPARE(nDIORead(h, 1, &value), 0);
+        QCOMPARE(seen.operations, (QStringList{"nDIOWrite", "nDIORead"}));
+        QCOMPARE(seen.logCounts, (QList<int>{0, 1}));
+
+        velmsim_on_call(nullptr, &seen);
+        nDIORead(h, 1, &value);
+        QCOMPARE(seen.operations.size(), 2);
+
+        // A reset removes it too.
+        int calls = 0;
+        velmsim_on_call([](const char *, void *context) { ++*static_cast<int *>(context); }, &calls);
+        nSWDeinit();
+        QCOMPARE(calls, 1);
+        velmsim_reset();
+        nSWDeinit();
+        QCOMPARE(calls, 1);
+    }
 };
 
 QTEST_MAIN(TestSimDriver)

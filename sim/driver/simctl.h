@@ -68,6 +68,13 @@ void velmsim_set_dio_input(int port, int16_t value);
 void velmsim_serial_inject(int port, const uint8_t *bytes, int length);
 void velmsim_serial_force_count(int port, int16_t count); // next receive reports this count
 
+// A function run as each of the 19 operations is entered, before it does
+// anything (before a script fires), outside the library's lock: a test can
+// look at the program's state at the moment of a call. One at a time; null
+// removes it, and so does velmsim_reset.
+typedef void (*velmsim_call_hook)(const char *operation, void *context);
+void velmsim_on_call(velmsim_call_hook hook, void *context);
+
 // The log of calls: one line per call of the 19 operations, scripted calls
 // included, oldest first (the oldest lines are dropped past 100000):
 //   name(arg, arg, ...) -> status

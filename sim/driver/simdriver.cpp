@@ -81,6 +81,8 @@ struct World {
     bool dioInputSet[MaxDioPorts] = {};
     int16_t dioInput[MaxDioPorts] = {};
     SerialPort serial[MaxSerialPorts];
+    velmsim_call_hook hook = nullptr;
+    void *hookContext = nullptr;
 };
 
 std::mutex g_mutex;
@@ -172,7 +174,10 @@ std::string QuotedText(const uint8_t *bytes, size_t limit)
 // status when it returns.
 class Call {
 public:
-    explicit Call(const char *name) : m_lock(g_mutex), m_name(name), m_line(std::string(name) + "(") {}
+    explicit Call(const char *name)
+        : m_entered(name), m_lock(g_mutex), m_name(name), m_line(std::string(name) + "(")
+    {
+    }
 
     Call &Int(long value) { return Arg(std::to_string(value)); }
     Call &Real(double value) { return Arg(Format("%g", value)); }
@@ -233,6 +238,23 @@ public:
     }
 
 private:
+    // Runs the hook before the lock is taken, so that it may call back.
+    struct Entered {
+        explicit Entered(const char *name)
+        {
+            velmsim_call_hook hook;
+            void *context;
+            {
+                std::lock_guard<std::mutex> lock(g_mutex);
+                hook = world().hook;
+                context = world().hookContext;
+            }
+            if (hook)
+                hook(name, context);
+        }
+    };
+
+    Entered m_entered;
     std::lock_guard<std::mutex> m_lock;
     const char *m_name;
     std::string m_line;
@@ -665,6 +687,13 @@ SIM_EXPORT void velmsim_serial_force_count(int port, int16_t count)
         world().serial[port].forced = true;
         world().serial[port].forcedCount = count;
     }
+}
+
+SIM_EXPORT void velmsim_on_call(velmsim_call_hook hook, void *context)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    world().hook = hook;
+    world().hookContext = hook ? context : nullptr;
 }
 
 SIM_EXPORT int velmsim_log_count(void)

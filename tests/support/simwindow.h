@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Lines of the simulated library's log whose operation is one of
 // `operations` (all lines when empty), oldest first.
@@ -30,6 +31,26 @@ inline QStringList SimOperations()
         names << line.section(QLatin1Char('('), 0, 0);
     return names;
 }
+
+// Runs `hook` with the operation's name as each call of the simulated
+// library is entered, before it does anything, for as long as it lives.
+class SimCallHook {
+public:
+    explicit SimCallHook(std::function<void(const QString &operation)> hook) : m_hook(std::move(hook))
+    {
+        velmsim_on_call(&SimCallHook::Entered, this);
+    }
+    ~SimCallHook() { velmsim_on_call(nullptr, nullptr); }
+    SimCallHook(const SimCallHook &) = delete;
+    SimCallHook &operator=(const SimCallHook &) = delete;
+
+private:
+    static void Entered(const char *operation, void *self)
+    {
+        static_cast<SimCallHook *>(self)->m_hook(QString::fromLatin1(operation));
+    }
+    std::function<void(const QString &)> m_hook;
+};
 
 // A fresh simulated library, a main window with its own settings store and a
 // recorder for the message boxes.
