@@ -32,6 +32,8 @@ class TestDIOForm : public QObject {
 private Q_SLOTS:
     void loadConfiguresPresentPortsAsInputTwice_data();
     void loadConfiguresPresentPortsAsInputTwice();
+    void missingPortsDisabledBeforeAnyConfiguration_data();
+    void missingPortsDisabledBeforeAnyConfiguration();
     void tickShowsInputValuesInHex_data();
     void tickShowsInputValuesInHex();
     void outputSwitchAndWriteSendTheBoxValue_data();
@@ -78,6 +80,12 @@ void TestDIOForm::loadConfiguresPresentPortsAsInputTwice()
     for (int i = 0; i < DIO_Form::kPorts; ++i) {
         const bool present = i < ports;
         QCOMPARE(w->Port_Group[i]->isEnabled(), present);
+        // Each control's own state, not the one its frame imposes.
+        QCOMPARE(w->Port_Input_Option[i]->isEnabledTo(w->Port_Group[i]), present);
+        QCOMPARE(w->Port_Output_Option[i]->isEnabledTo(w->Port_Group[i]), present);
+        QCOMPARE(w->Input_Data[i]->isEnabledTo(w->Port_Group[i]), present);
+        QVERIFY(!w->Output_Data[i]->isEnabledTo(w->Port_Group[i]));
+        QVERIFY(!w->Write_Output_Data[i]->isEnabledTo(w->Port_Group[i]));
         QCOMPARE(w->Port_Input_Option[i]->isChecked(), present);
         QVERIFY(!w->Port_Output_Option[i]->isChecked());
         QCOMPARE(w->Input_Data[i]->isEnabled(), present);
@@ -91,6 +99,42 @@ void TestDIOForm::loadConfiguresPresentPortsAsInputTwice()
     w->DIOTimer_Timer();
     QCOMPARE(SimLog(kPortCalls).size(), ports);
     QVERIFY(fx.boxes.Calls().isEmpty());
+}
+
+void TestDIOForm::missingPortsDisabledBeforeAnyConfiguration_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::newRow("QM7") << int(MODEL_QM7);
+    QTest::newRow("QM9") << int(MODEL_QM9);
+}
+
+// When the first configuration goes out, ports 2 and 3 are already shut:
+// frame, options, value label and box each disabled in their own right.
+void TestDIOForm::missingPortsDisabledBeforeAnyConfiguration()
+{
+    QFETCH(int, model);
+    Fixture fx;
+    QStringList seen; // one line per configuration: the missing ports' enabled controls
+    SimCallHook hook([&seen](const QString &operation) {
+        if (operation != QLatin1String("nDIOConfigureList"))
+            return;
+        auto *w = qobject_cast<DIO_Form *>(DIOWindow.data());
+        QString enabled;
+        for (int i = 2; i < DIO_Form::kPorts; ++i) {
+            const QWidget *frame = w->Port_Group[i];
+            const QList<std::pair<const char *, const QWidget *>> controls = {
+                {"frame", frame}, {"input option", w->Port_Input_Option[i]},
+                {"output option", w->Port_Output_Option[i]}, {"value label", w->Input_Data[i]},
+                {"box", w->Output_Data[i]}, {"button", w->Write_Output_Data[i]}};
+            for (const auto &[name, control] : controls)
+                if (control == frame ? frame->isEnabledTo(w) : control->isEnabledTo(frame))
+                    enabled += QStringLiteral(" %1 of port %2;").arg(QLatin1String(name)).arg(i);
+        }
+        seen << enabled;
+    });
+    DIO_Form *w = fx.Launch(int16_t(model));
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(seen, QStringList(4, QString()));
 }
 
 void TestDIOForm::tickShowsInputValuesInHex_data()
