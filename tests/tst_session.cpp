@@ -76,6 +76,16 @@ private Q_SLOTS:
             << QStringList{"open:" + a, "open:" + a, "close:" + a, "close:" + a} << Begin + End << 0 << false << a;
         QTest::newRow("trailing blank is another address: begins anew")
             << QStringList{"open:" + a, "open:" + a + " "} << Begin + Begin << 2 << true << a + " ";
+        // A second address begins without ending the first session; from then on
+        // only the second address counts.
+        const QString b = "10.0.0.6";
+        QTest::newRow("second address: close of the first does nothing")
+            << QStringList{"open:" + a, "open:" + b, "close:" + a} << Begin + Begin << 2 << true << b;
+        QTest::newRow("second address: close of it counts down")
+            << QStringList{"open:" + a, "open:" + b, "close:" + b} << Begin + Begin << 1 << true << b;
+        QTest::newRow("second address: its last share ends the session")
+            << QStringList{"open:" + a, "open:" + b, "close:" + b, "close:" + b, "close:" + a} << Begin + Begin + End
+            << 0 << false << b;
         QTest::newRow("close of another address while open") << QStringList{"open:" + a, "close:10.0.0.6"} << Begin
                                                               << 1 << true << a;
         QTest::newRow("close while closed") << QStringList{"close:" + a} << QStringList() << 0 << false << QString();
@@ -189,6 +199,59 @@ private Q_SLOTS:
         QCOMPARE(m_boxes->Calls().first().title, QString("Driver Error!!!"));
         QCOMPARE(SessionHandle > 0, open);
         QCOMPARE(int(SessionUseCount), open ? 1 : 0);
+    }
+
+    // A busy answer to the initialisation or the session begin is not
+    // repeated and shows nothing; the begin goes on with what the library
+    // left. A finite busy run on either inquiry is repeated until it ends.
+    void beginBusy_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("busy");
+        QTest::addColumn<bool>("earlier"); // a session of 10.0.0.5 is open first
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<int>("count");
+
+        QTest::newRow("initialisation: once, begin goes on") << "nInitSW" << 1 << false << Begin << 1;
+        QTest::newRow("session begin: once, no handle") << "nSessionBegin" << 1 << false << FailedBegin << 0;
+        QTest::newRow("session begin: the earlier handle is left")
+            << "nSessionBegin" << 1 << true << Begin << 2;
+        QTest::newRow("system inquiry: busy three times")
+            << "nSYSInquire" << 3 << false
+            << QStringList{"nInitSW", "nSessionBegin", "nSYSInquire", "nSYSInquire", "nSYSInquire", "nSYSInquire",
+                           "nVERInquire"}
+            << 1;
+        QTest::newRow("version inquiry: busy twice")
+            << "nVERInquire" << 2 << false << Begin + QStringList{"nVERInquire", "nVERInquire"} << 1;
+    }
+    void beginBusy()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, busy);
+        QFETCH(bool, earlier);
+        QFETCH(QStringList, calls);
+        QFETCH(int, count);
+
+        SetTickSource([] { return 0u; }); // the bound on busy repeats never comes near
+        velmsim_set_model("10.0.0.5", MODEL_QD7);
+        velmsim_set_model("10.0.0.6", MODEL_QS5_2);
+        if (earlier) {
+            OpenSession("10.0.0.5");
+            velmsim_log_clear();
+        }
+        velmsim_script(operation.toLatin1().constData(), 0, NDQX_BUSY, busy);
+        OpenSession("10.0.0.6");
+        QCOMPARE(SimOperations(), calls);
+        QVERIFY(m_boxes->Calls().isEmpty());
+        QCOMPARE(int(SessionUseCount), count);
+        QCOMPARE(SessionHandle, count ? 1 : 0);
+        if (count) {
+            // The inquiry that got through wrote the model code.
+            QCOMPARE(UnitModelCode, earlier ? MODEL_QD7 : MODEL_QS5_2);
+            QCOMPARE(SimLog({"nSYSInquire"}).last(), QString("nSYSInquire(1, &, &) -> 0"));
+        } else {
+            QCOMPARE(UnitModelCode, int16_t(0));
+        }
     }
 
     void failedInquiryLeavesUnknownModel()
