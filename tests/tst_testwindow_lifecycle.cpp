@@ -15,6 +15,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -46,6 +48,62 @@ bool AddressesLocked()
 {
     return MainForm->IPAddress->isReadOnly();
 }
+
+// All four address boxes of the main window read-only.
+bool AllAddressBoxesLocked()
+{
+    for (QLineEdit *box : {MainForm->IPAddress, MainForm->SubnetMask, MainForm->GatewayAddress,
+                           MainForm->EthernetAddress})
+        if (!box->isReadOnly())
+            return false;
+    return true;
+}
+
+// One kind of test window as its launcher on the Test page reaches it.
+struct Kind {
+    QPushButton *button;
+    QPointer<Form> *window;
+    VbBool *openFlag;
+};
+
+Kind KindNamed(const QString &name)
+{
+    if (name == QLatin1String("AI"))
+        return {MainForm->PerformAITest, &AIWindow, &AIWindowOpen};
+    if (name == QLatin1String("AO"))
+        return {MainForm->PerformAOTest, &AOWindow, &AOWindowOpen};
+    if (name == QLatin1String("DIO"))
+        return {MainForm->PerformDIOTest, &DIOWindow, &DIOWindowOpen};
+    return {MainForm->PerformSerialTest, &SerialWindow, &SerialWindowOpen};
+}
+
+// The user's way to a test: the "Test" tab, then its Perform button.
+void PressPerform(QPushButton *button)
+{
+    QTest::mouseClick(MainForm->TabStrip1, Qt::LeftButton, {}, MainForm->TabStrip1->tabRect(2).center());
+    QVERIFY(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Runs `seen` when the IP address box stops being read-only.
+class UnlockWatch : public QObject {
+public:
+    explicit UnlockWatch(std::function<void()> seen) : m_seen(std::move(seen))
+    {
+        MainForm->IPAddress->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ReadOnlyChange && !static_cast<QLineEdit *>(watched)->isReadOnly())
+            m_seen();
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
+};
 } // namespace
 
 class TestWindowLifecycleTest : public QObject {
@@ -206,6 +264,86 @@ private Q_SLOTS:
         QCOMPARE(SessionUseCount, int16_t(1));
         again->close();
         QCOMPARE(SessionHandle, 0);
+    }
+
+    // Each window takes the address lock before its session begins, so the
+    // boxes are read-only while a message of the begin is open.
+    void addressesLockedDuringTheBeginsMessage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("analog input, initialisation") << "AI" << "nInitSW" << true;
+        QTest::newRow("analog output, session begin") << "AO" << "nSessionBegin" << false;
+        QTest::newRow("digital I/O, system inquiry") << "DIO" << "nSYSInquire" << true;
+        QTest::newRow("serial, version inquiry") << "Serial" << "nVERInquire" << true;
+    }
+    void addressesLockedDuringTheBeginsMessage()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, operation);
+        QFETCH(bool, opens);
+        const Kind k = KindNamed(kind);
+        QList<bool> locked;
+        m_program->boxes.OnBox([&](const MsgBoxCall &) { locked << AllAddressBoxesLocked(); });
+        velmsim_script(operation.toLatin1().constData(), 0, 5, 1);
+        PressPerform(k.button);
+        QCOMPARE(m_program->boxes.Texts().size(), 1);
+        QVERIFY(m_program->boxes.Texts().first().contains(QStringLiteral("error =  5")));
+        QCOMPARE(locked, QList<bool>{true});
+        QCOMPARE(*k.openFlag, opens ? vbTrue : vbFalse);
+        // A window that did not open gave the lock back.
+        QCOMPARE(AllAddressBoxesLocked(), opens);
+    }
+
+    // The unload's order: the timer stopped and the window's own release
+    // before the session share goes back, the share before the open flag is
+    // cleared, and the address lock given back last of all.
+    void unloadOrder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("timer");
+        QTest::newRow("analog input") << "AI" << "AITimer";
+        QTest::newRow("analog output") << "AO" << QString();
+        QTest::newRow("digital I/O") << "DIO" << "DIOTimer";
+        QTest::newRow("serial") << "Serial" << "Receive_Input_Data_Timer";
+    }
+    void unloadOrder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, timer);
+        const Kind k = KindNamed(kind);
+        PressPerform(k.button);
+        QPointer<Form> w = *k.window;
+        QVERIFY(w && w->isVisible());
+        QTimer *t = timer.isEmpty() ? nullptr : w->findChild<QTimer *>(timer);
+        QVERIFY(timer.isEmpty() || (t && t->isActive()));
+        velmsim_log_clear();
+
+        QStringList atSessionEnd;
+        SimCallHook hook([&](const QString &operation) {
+            if (operation != QLatin1String("nSessionEnd"))
+                return;
+            atSessionEnd << QStringLiteral("flag %1").arg(*k.openFlag == vbTrue ? "set" : "clear")
+                         << QStringLiteral("boxes %1").arg(AllAddressBoxesLocked() ? "locked" : "free")
+                         << QStringLiteral("timer %1").arg(t && t->isActive() ? "running" : "stopped")
+                         << SimOperations();
+        });
+        QStringList atUnlock;
+        UnlockWatch watch([&] {
+            atUnlock << QStringLiteral("flag %1").arg(*k.openFlag == vbTrue ? "set" : "clear")
+                     << QStringLiteral("handle %1").arg(SessionHandle) << SimOperations();
+        });
+        w->close(); // its close box
+
+        // The serial window releases its two ports first.
+        const QStringList release =
+            kind == QLatin1String("Serial") ? QStringList{"nIOLock", "nIOLock"} : QStringList();
+        QCOMPARE(atSessionEnd, QStringList({"flag set", "boxes locked", "timer stopped"}) + release);
+        const QStringList end = {"nSessionEnd", "nSWDeinit"};
+        QCOMPARE(atUnlock, QStringList({"flag clear", "handle 0"}) + release + end);
+        QCOMPARE(*k.openFlag, vbFalse);
+        QVERIFY(!AddressesLocked());
     }
 
     void tickIsNotEnteredAgainWhileItsBoxIsOpen()
