@@ -326,6 +326,8 @@ private Q_SLOTS:
         for (int i = 0; i < 256; ++i)
             smiles256 += smile;
         QTest::newRow("one character outside the BMP") << "a" + smile + "b" << QByteArray("a?b");
+        QTest::newRow("129 such characters: more units than the limit")
+            << smiles256.left(258) << QByteArray(129, '?');
         QTest::newRow("256 such characters") << smiles256 << QByteArray(256, '?');
         QTest::newRow("257 such characters: the first 256") << smiles256 + smile << QByteArray(256, '?');
         QTest::newRow("the 256th is outside the BMP")
