@@ -444,6 +444,9 @@ private Q_SLOTS:
         MainForm->Unload();
         QCOMPARE(boxes.Calls().size(), 1);
         QVERIFY(boxes.Calls()[0].text.contains(QStringLiteral("could not be saved")));
+        // No title of its own: the application title.
+        QCOMPARE(boxes.Calls()[0].title, QStringLiteral("Velmtool"));
+        QCOMPARE(boxes.Calls()[0].style, int(vbOKOnly));
         QVERIFY(Form::Forms().isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

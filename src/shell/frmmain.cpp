@@ -278,9 +278,9 @@ void frmMain::Form_Unload(int16_t &Cancel)
     saved = SaveSetting(kApp, kSection, QStringLiteral("Subnet"), SubnetMask->text()) && saved;
     saved = SaveSetting(kApp, kSection, QStringLiteral("Gateway"), GatewayAddress->text()) && saved;
     saved = SaveSetting(kApp, kSection, QStringLiteral("Ethernet"), EthernetAddress->text()) && saved;
-    if (!saved)
+    if (!saved) // no title of its own: the application title
         MsgBox(QStringLiteral("The addresses could not be saved: the settings store is not writable."),
-               vbOKOnly, QStringLiteral("VELM TESKORA"));
+               vbOKOnly);
     UnloadSubForms();
 }
 
