@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -379,6 +380,37 @@ private Q_SLOTS:
         clickTab(w, 3);
         QCOMPARE(fx.boxes.Texts(), QStringList{kReminder});
         verifyOnTab(w, 3);
+    }
+
+    // The shown window: 8520 twips wide; below its menu bar the tab strip
+    // (6455) and the status bar (270) along the bottom edge. The design's
+    // 660 twips more hold the title bar, the menu bar and the borders; the
+    // window manager draws the title bar and the borders around the window,
+    // and the menu bar is the window's own at its own height.
+    void theShownWindowHasItsDesignedSize()
+    {
+        ProgramFixture fx;
+        frmMain *w = fx.main.Window();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const int width = 568;        // 8520 twips at 15 twips per pixel
+        const int strip = 430;        // 6455 twips
+        const int bar = 18;           // 270 twips
+        const int menu = w->menuBar->height();
+        QVERIFY(menu > 0);
+        QCOMPARE(w->size(), QSize(width, menu + strip + bar));
+        // Fixed: the window cannot be resized.
+        QCOMPARE(w->minimumSize(), w->size());
+        QCOMPARE(w->maximumSize(), w->size());
+        // The status bar lies along the bottom edge, full width.
+        const QRect sb(w->sbStatusBar->mapTo(w, QPoint(0, 0)), w->sbStatusBar->size());
+        QCOMPARE(sb, QRect(0, menu + strip, width, bar));
+        // The pages fill the strip's client area, between the tabs and the bar.
+        const QRect page(w->Frame1[0]->mapTo(w, QPoint(0, 0)), w->Frame1[0]->size());
+        QVERIFY(page.top() >= menu + w->TabStrip1->height());
+        QVERIFY(page.bottom() < sb.top());
+        QVERIFY(sb.top() - page.bottom() <= 4);
+        // The window system's frame holds the window whole.
+        QVERIFY(w->frameGeometry().contains(w->geometry()));
     }
 
     void addressLockNests()
