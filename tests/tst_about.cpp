@@ -259,6 +259,57 @@ private Q_SLOTS:
         QCOMPARE(Registry::OpenHandleCount(), 0);
     }
 
+    // The real start, once, from the button: a program that can run is
+    // started and runs on its own; a folder or a file that cannot run ends in
+    // the message.
+    void realStart_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("program that leaves a mark") << "program" << true;
+        QTest::newRow("folder") << "folder" << false;
+        QTest::newRow("file that is not executable") << "plain" << false;
+    }
+    void realStart()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, starts);
+        SetProgramStarter({});
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString mark = dir.filePath(QStringLiteral("mark"));
+        QString path = dir.filePath(QStringLiteral("sysinfo"));
+        if (what == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sysinfo")));
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n: > '" + mark.toLocal8Bit() + "'\n");
+            f.close();
+            QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner;
+            if (what == QLatin1String("program"))
+                perms |= QFile::ExeOwner;
+            QVERIFY(f.setPermissions(perms));
+        }
+        Registry::SetString(HKEY_LOCAL_MACHINE, kInfoKey, QStringLiteral("PATH"), path);
+
+        MsgBoxRecorder boxes;
+        auto *about = new frmAbout;
+        about->Show(vbModeless);
+        QTest::mouseClick(about->cmdSysInfo, Qt::LeftButton);
+
+        QVERIFY(about->IsLoaded());
+        if (starts) {
+            QVERIFY(boxes.Calls().isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mark), 15000);
+        } else {
+            QCOMPARE(boxes.Texts(), QStringList{kUnavailable});
+            QCOMPARE(boxes.Calls()[0].title, QStringLiteral("Velmtool"));
+            QCOMPARE(boxes.Calls()[0].style, int(vbOKOnly));
+            QVERIFY(!QFileInfo::exists(mark));
+        }
+    }
+
     // Where a system information program is installed, the registry records it.
     void platformEntryNamesAnInstalledProgram()
     {

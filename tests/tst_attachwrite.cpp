@@ -88,8 +88,7 @@ void tst_AttachWrite::init()
     m_unit = std::make_unique<velmsim::UnitSimulator>();
     qputenv("VELMTESKORA_COM1", QByteArray::fromStdString(m_unit->OpenPty()));
     w = m_main->Window();
-    w->TabStrip1->setCurrentIndex(1);
-    w->Tabstrip1_Click();
+    QTest::mouseClick(w->TabStrip1, Qt::LeftButton, Qt::NoModifier, w->TabStrip1->tabRect(1).center());
 }
 
 void tst_AttachWrite::cleanup()
@@ -111,8 +110,7 @@ SimLine *tst_AttachWrite::useSimulator()
 
 void tst_AttachWrite::leaveProgramPage()
 {
-    w->TabStrip1->setCurrentIndex(0);
-    w->Tabstrip1_Click();
+    QTest::mouseClick(w->TabStrip1, Qt::LeftButton, Qt::NoModifier, w->TabStrip1->tabRect(0).center());
 }
 
 void tst_AttachWrite::attachShowsPictureAndAddresses_data()

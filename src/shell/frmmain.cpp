@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 
 namespace {
@@ -99,11 +100,9 @@ void frmMain::buildControls()
     TabStrip1 = MakeControl<QTabBar>(client, QStringLiteral("TabStrip1"), 0, 0, 8535, 6455);
     TabStrip1->setDrawBase(false);
     TabStrip1->setExpanding(false);
-    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) {
-        // The tab strip's click comes after the selection has moved.
-        TabStrip1->setCurrentIndex(index);
-        Tabstrip1_Click();
-    });
+    // Every selection the strip makes (primary-button click, arrow keys,
+    // wheel) runs the click handler once, after the selection has moved.
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { Tabstrip1_Click(); });
     tabClient = new QFrame(client);
     tabClient->setObjectName(QStringLiteral("TabStrip1Client"));
     tabClient->setFrameShape(QFrame::StyledPanel);
@@ -219,12 +218,16 @@ void frmMain::Form_Load()
 {
     AddressWritten = vbFalse;
 
-    while (TabStrip1->count() > 0)
-        TabStrip1->removeTab(0);
-    TabStrip1->addTab(QStringLiteral("Configuration"));
-    TabStrip1->addTab(QStringLiteral("Program"));
-    TabStrip1->addTab(QStringLiteral("Test"));
-    TabStrip1->setCurrentIndex(0);
+    {
+        // Making the tabs is no user's selection.
+        const QSignalBlocker quiet(TabStrip1);
+        while (TabStrip1->count() > 0)
+            TabStrip1->removeTab(0);
+        TabStrip1->addTab(QStringLiteral("Configuration"));
+        TabStrip1->addTab(QStringLiteral("Program"));
+        TabStrip1->addTab(QStringLiteral("Test"));
+        TabStrip1->setCurrentIndex(0);
+    }
 
     CurrentTab = 1;
     ShowStatusText(*sbStatusBar, CurrentTab);
@@ -275,9 +278,9 @@ void frmMain::Form_Unload(int16_t &Cancel)
     saved = SaveSetting(kApp, kSection, QStringLiteral("Subnet"), SubnetMask->text()) && saved;
     saved = SaveSetting(kApp, kSection, QStringLiteral("Gateway"), GatewayAddress->text()) && saved;
     saved = SaveSetting(kApp, kSection, QStringLiteral("Ethernet"), EthernetAddress->text()) && saved;
-    if (!saved)
+    if (!saved) // no title of its own: the application title
         MsgBox(QStringLiteral("The addresses could not be saved: the settings store is not writable."),
-               vbOKOnly, QStringLiteral("VELM TESKORA"));
+               vbOKOnly);
     UnloadSubForms();
 }
 
