@@ -1,11 +1,10 @@
 #include "platform/msgbox.h"
 
+#include "platform/appinfo.h"
 #include "platform/form.h"
 
 #include <QApplication>
 #include <QMessageBox>
-
-const char *const AppTitle = "Velmtool";
 
 namespace {
 MsgBoxResponder &responder()
@@ -22,7 +21,7 @@ void SetMsgBoxResponder(MsgBoxResponder r)
 
 int MsgBox(const QString &text, int style, const QString &title)
 {
-    MsgBoxCall call{text, title.isEmpty() ? QString::fromLatin1(AppTitle) : title, style};
+    MsgBoxCall call{text, title.isEmpty() ? App::Title() : title, style};
     const Form::KeepUnloaded keep; // the caller's window outlives the box
     if (responder())
         return responder()(call);

@@ -14,7 +14,6 @@ enum VbMsgBoxStyle : int {
 enum VbMsgBoxResult : int { vbOK = 1, vbYes = 6, vbNo = 7 };
 
 // The title a box gets when it has none of its own.
-extern const char *const AppTitle; // "Velmtool"
 
 struct MsgBoxCall {
     QString text;
