@@ -1,6 +1,7 @@
 #include "session/ndqxload.h"
 
 #include "platform/msgbox.h"
+#include "session/drivercall.h"
 #include "session/ndqxw.h"
 
 #include <QString>
@@ -85,9 +86,12 @@ namespace {
 template <typename Fn, typename... Args>
 int32_t Forward(DriverOperation &operation, Args... args)
 {
+    SetDriverCallReported(false);
     void *address = ResolveDriverOperation(operation);
-    if (!address)
-        return NDQX_ALREADY_REPORTED;
+    if (!address) {
+        SetDriverCallReported(true);
+        return DriverCallFailed;
+    }
     return reinterpret_cast<Fn>(address)(args...);
 }
 
