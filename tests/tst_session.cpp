@@ -355,6 +355,11 @@ private Q_SLOTS:
         QCOMPARE(m_boxes->Texts(), QStringList{"The driver library libm.so.6 has no operation nAIRead."});
         ReportDriverError("Error in nAIRead", status);
         QCOMPARE(m_boxes->Calls().size(), 1);
+        // Called again while that library stays loaded: a failure, told no more.
+        const int32_t again = nAIRead(1, 100, 1, readings);
+        QVERIFY(again > 0);
+        ReportDriverError("Error in nAIRead", again);
+        QCOMPARE(m_boxes->Calls().size(), 1);
         // Back to the real library: the operation is found again.
         SetDriverLibraryFile(nullptr);
         velmsim_freeze_inputs(1);
