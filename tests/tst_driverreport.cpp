@@ -45,7 +45,8 @@ private Q_SLOTS:
         QTest::newRow("success") << 0 << "Error in nDIORead" << QStringList();
         QTest::newRow("busy") << int(NDQX_BUSY) << "Error in nDIORead" << QStringList();
         QTest::newRow("other negative") << -5 << "Error in nDIORead" << QStringList();
-        QTest::newRow("already told") << int(NDQX_ALREADY_REPORTED) << "Error in nAIRead" << QStringList();
+        QTest::newRow("largest status") << int(INT32_MAX) << "Error in nAIRead"
+                                        << QStringList{"Error in nAIRead:  error =  2147483647\r\n"};
         QTest::newRow("failure 1") << 1 << "Error in nDIORead" << QStringList{"Error in nDIORead:  error =  1\r\n"};
         QTest::newRow("failure 801") << 801 << "Error in nSERIALSend"
                                      << QStringList{"Error in nSERIALSend:  error =  801\r\n"};

@@ -307,10 +307,10 @@ private Q_SLOTS:
         QTest::newRow("busy, then a failure") << 3 << 7 << 0u << 0u << 7 << 4 << false;
         QTest::newRow("busy, then lost") << 3 << 802 << 0u << 0u << 802 << 4 << false;
         QTest::newRow("busy 4.9 s, then done") << 49 << 0 << 0u << 100u << 0 << 50 << false;
-        QTest::newRow("busy for ever: given up after 5 s") << -1 << 0 << 0u << 100u << int(NDQX_ALREADY_REPORTED)
-                                                          << 51 << true;
-        QTest::newRow("across the wrap of the counter") << -1 << 0 << 0xFFFFFF00u << 100u
-                                                        << int(NDQX_ALREADY_REPORTED) << 51 << true;
+        QTest::newRow("busy for ever: given up after 5 s") << -1 << 0 << 0u << 100u << int(DriverCallFailed) << 51
+                                                          << true;
+        QTest::newRow("across the wrap of the counter") << -1 << 0 << 0xFFFFFF00u << 100u << int(DriverCallFailed)
+                                                        << 51 << true;
     }
     void busyRepeat()
     {
@@ -359,6 +359,41 @@ private Q_SLOTS:
         QCOMPARE(UnitModelName, QString("Unknown hardware component"));
     }
 
+    // A status above 0 from the library reaches the user whatever its value,
+    // also right after a call that the layer gave up and told of itself.
+    void libraryStatusReachesTheBox_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("givenUpBefore");
+
+        QTest::newRow("1") << 1 << false;
+        QTest::newRow("largest status") << int(INT32_MAX) << false;
+        QTest::newRow("largest status after a give-up") << int(INT32_MAX) << true;
+        QTest::newRow("1 after a give-up") << 1 << true;
+    }
+    void libraryStatusReachesTheBox()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, givenUpBefore);
+
+        if (givenUpBefore) {
+            uint32_t now = 0;
+            SetTickSource([&] { return now += 250; });
+            velmsim_script("nDIORead", 0, NDQX_BUSY, -1);
+            int16_t value = 0;
+            const int32_t gaveUp = CallDriver("nDIORead", [&] { return nDIORead(1, 0, &value); });
+            ReportDriverError("Error in nDIORead", gaveUp);
+            QCOMPARE(m_boxes->Texts(), QStringList{"The VELM stayed busy for 5 seconds: nDIORead was given up."});
+            m_boxes->Clear();
+        }
+        velmsim_script("nAIRead", 0, status, 1);
+        int16_t readings[17] = {};
+        const int32_t got = CallDriver("nAIRead", [&] { return nAIRead(1, 100, 1, readings); });
+        QCOMPARE(got, int32_t(status));
+        ReportDriverError("Error in nAIRead", got);
+        QCOMPARE(m_boxes->Texts(), QStringList{QString("Error in nAIRead:  error =  %1\r\n").arg(status)});
+    }
+
     void missingLibrary()
     {
         SetDriverLibraryFile("libvelm_no_such_driver.so");
@@ -382,6 +417,11 @@ private Q_SLOTS:
         QVERIFY(status > 0);
         QCOMPARE(m_boxes->Texts(), QStringList{"The driver library libm.so.6 has no operation nAIRead."});
         ReportDriverError("Error in nAIRead", status);
+        QCOMPARE(m_boxes->Calls().size(), 1);
+        // Called again while that library stays loaded: a failure, told no more.
+        const int32_t again = nAIRead(1, 100, 1, readings);
+        QVERIFY(again > 0);
+        ReportDriverError("Error in nAIRead", again);
         QCOMPARE(m_boxes->Calls().size(), 1);
         // Back to the real library: the operation is found again.
         SetDriverLibraryFile(nullptr);

@@ -7,11 +7,6 @@
 // ---- DQXCONSW: constants -------------------------------------------------
 constexpr int32_t NDQX_BUSY = -801;          // call again at once
 constexpr int32_t NDQX_CONNECTION_LOST = 802;
-// Our own status, never the library's: the call was not made (no library or
-// no such operation) or was given up while the unit stayed busy, and the user
-// has already been told. Above 0, so callers take their failure path;
-// ReportDriverError shows nothing more for it.
-constexpr int32_t NDQX_ALREADY_REPORTED = 0x7FFFFFFF;
 constexpr int16_t NDQX_SUBSYS_AO = 3;        // I/O subsystem codes of nIOLock
 constexpr int16_t NDQX_SUBSYS_SERIAL = 9;
 constexpr int16_t NDQX_LOCK = 1;

@@ -4,6 +4,20 @@
 #include "platform/tickcount.h"
 #include "session/dqxtypew.h"
 
+namespace {
+bool callReported = false;
+}
+
+bool DriverCallReported()
+{
+    return callReported;
+}
+
+void SetDriverCallReported(bool reported)
+{
+    callReported = reported;
+}
+
 int32_t CallDriver(const char *operation, const std::function<int32_t()> &call)
 {
     int32_t status = call();
@@ -21,5 +35,6 @@ int32_t CallDriver(const char *operation, const std::function<int32_t()> &call)
                .arg(DriverBusyLimitMs / 1000)
                .arg(QString::fromLatin1(operation)),
            vbOKOnly, QStringLiteral("Driver Error!!!"));
-    return NDQX_ALREADY_REPORTED;
+    callReported = true;
+    return DriverCallFailed;
 }

@@ -2,12 +2,13 @@
 
 #include "platform/msgbox.h"
 #include "session/dqxtypew.h"
+#include "session/drivercall.h"
 #include "shell/frmmain.h"
 #include "shell/module1.h"
 
 void ReportDriverError(const QString &message, int32_t status)
 {
-    if (status <= 0 || status == NDQX_ALREADY_REPORTED)
+    if (status <= 0 || DriverCallReported())
         return;
     const QString title = QStringLiteral("Driver Error!!!");
     if (status == NDQX_CONNECTION_LOST) {

@@ -1,6 +1,7 @@
 #include "session/ndqxload.h"
 
 #include "platform/msgbox.h"
+#include "session/drivercall.h"
 #include "session/ndqxw.h"
 
 #include <QString>
@@ -48,8 +49,12 @@ bool LoadLibrary()
 void *ResolveDriverOperation(DriverOperation &operation)
 {
     Library &lib = library();
-    if (operation.generation == lib.generation && operation.address)
-        return operation.address;
+    if (operation.generation == lib.generation) {
+        if (operation.address)
+            return operation.address;
+        if (operation.missing)
+            return nullptr; // told at its first call in this load
+    }
     if (!lib.handle) {
         // A missing library is looked for again when a session starts, so
         // that it is reported once per attempt, not once per operation.
@@ -60,20 +65,20 @@ void *ResolveDriverOperation(DriverOperation &operation)
     }
     dlerror();
     void *address = dlsym(lib.handle, operation.name);
-    if (!address) {
+    operation.address = address;
+    operation.missing = !address;
+    operation.generation = lib.generation;
+    if (!address)
         DriverMessage(QStringLiteral("The driver library %1 has no operation %2.")
                           .arg(QString::fromStdString(lib.file), QString::fromLatin1(operation.name)));
-        return nullptr;
-    }
-    operation.address = address;
-    operation.generation = lib.generation;
     return address;
 }
 
 void SetDriverLibraryFile(const char *file)
 {
     Library &lib = library();
-    // The old library stays mapped: its state may still be looked at.
+    // The old library stays mapped: its state may still be looked at. A new
+    // generation makes every operation be looked up afresh, missing ones too.
     lib.file = (file && *file) ? file : DefaultLibrary;
     lib.handle = nullptr;
     lib.tried = false;
@@ -85,9 +90,12 @@ namespace {
 template <typename Fn, typename... Args>
 int32_t Forward(DriverOperation &operation, Args... args)
 {
+    SetDriverCallReported(false);
     void *address = ResolveDriverOperation(operation);
-    if (!address)
-        return NDQX_ALREADY_REPORTED;
+    if (!address) {
+        SetDriverCallReported(true);
+        return DriverCallFailed;
+    }
     return reinterpret_cast<Fn>(address)(args...);
 }
 
