@@ -227,7 +227,7 @@ void tst_Faults::unitGoesAwayDuringAnAction()
     QFETCH(QString, ipShown);
     velmsim::UnitSimulator leaving;
     leaving.OpenPty();
-    leaving.SetFaults({false, false, false, "", 0, hangUpOn.toStdString()});
+    leaving.SetFaults({false, false, false, "", 0, hangUpOn.toStdString(), ""});
     attachTo(leaving);
 
     if (write)
