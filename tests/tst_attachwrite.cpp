@@ -160,7 +160,7 @@ void tst_AttachWrite::attachShowsPictureAndAddresses()
 
 void tst_AttachWrite::silentUnitGivesTheCommunicationsError()
 {
-    m_unit->SetFaults({true, false, false, "", 0, "", ""});
+    m_unit->SetFaults({true, false, false, "", 0, "", "", false});
     useSimulator();
     bool openDuringBox = false;
     m_boxes->OnBox([&](const MsgBoxCall &) { openDuringBox = w->MSComm1().PortOpen(); });
@@ -209,7 +209,7 @@ void tst_AttachWrite::staleBytesAreThrownAway()
 // Attach still reads the unit.
 void tst_AttachWrite::lateAnswerToTheAttentionSequenceCostsTheFirstAttempt()
 {
-    m_unit->SetFaults({false, false, false, "", 0, "", "OK"});
+    m_unit->SetFaults({false, false, false, "", 0, "", "OK", false});
     SimLine *line = useSimulator();
 
     QTest::mouseClick(w->TalkToCOMPort, Qt::LeftButton);
@@ -282,7 +282,7 @@ void tst_AttachWrite::unitLeavingOneReadUnanswered()
     QFETCH(QString, ignored);
     QFETCH(QString, keepsCaption);
     QFETCH(bool, message);
-    m_unit->SetFaults({false, false, false, ignored.toStdString(), 0, "", ""});
+    m_unit->SetFaults({false, false, false, ignored.toStdString(), 0, "", "", false});
     useSimulator();
 
     w->TalkToCOMPort_Click();
@@ -415,7 +415,7 @@ void tst_AttachWrite::ethernetWriteAnsweredNoSendsNothing()
 
 void tst_AttachWrite::failedWriteShowsNothing()
 {
-    m_unit->SetFaults({false, false, false, "ni", 0, "", ""});
+    m_unit->SetFaults({false, false, false, "ni", 0, "", "", false});
     SimLine *line = useSimulator();
     w->IPAddress->setText(QStringLiteral("10.9.9.9"));
 

@@ -184,7 +184,7 @@ std::string UnitSimulator::ReplyTo(const std::string &line)
 
 std::string UnitSimulator::answer(const std::string &line)
 {
-    if (!m_awake || m_faults.silent)
+    if (!m_awake || m_faults.silent || m_faults.flood)
         return {};
     if (!m_faults.ignoreCommand.empty() && startsWith(line, m_faults.ignoreCommand))
         return {};
@@ -381,8 +381,20 @@ void UnitSimulator::handleByte(char c)
 void UnitSimulator::run()
 {
     char buf[256];
+    // What a flood sends: every byte but CR and LF, over and over.
+    char junk[4096];
+    for (size_t i = 0, b = 0; i < sizeof junk; ++i, ++b) {
+        while (b % 256 == '\r' || b % 256 == '\n')
+            ++b;
+        junk[i] = char(b % 256);
+    }
     while (!m_stop) {
-        pollfd p[2] = {{m_fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        bool flooding;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            flooding = m_faults.flood;
+        }
+        pollfd p[2] = {{m_fd, short(POLLIN | (flooding ? POLLOUT : 0)), 0}, {m_wake[0], POLLIN, 0}};
         if (poll(p, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -392,6 +404,13 @@ void UnitSimulator::run()
             break;
         if (p[0].revents & (POLLERR | POLLNVAL))
             return;
+        if (p[0].revents & POLLOUT) {
+            const ssize_t w = write(m_fd, junk, sizeof junk);
+            if (w > 0)
+                m_sent += uint64_t(w);
+            if (!(p[0].revents & (POLLIN | POLLHUP)))
+                continue;
+        }
         m_busy = true;
         const ssize_t n = read(m_fd, buf, sizeof buf);
         if (n <= 0) {

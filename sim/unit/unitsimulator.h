@@ -21,6 +21,9 @@ struct UnitFaults {
     // Answers the attention sequence with this line, late: only once the next
     // command has come in, just before that command's reply.
     std::string lateAttentionAnswer;
+    // Not a unit at all: sends without pause, as fast as the line takes it,
+    // and never a line end; answers nothing.
+    bool flood = false;
 };
 
 // The four network settings a unit keeps.
