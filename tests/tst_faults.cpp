@@ -359,6 +359,10 @@ void tst_Faults::floodingLineDuringAttach()
         look();
         openAtMessage = comm->PortOpen();
     });
+    const auto forget = qScopeGuard([this] {
+        SetTickSource({});
+        m_program->boxes.OnBox({});
+    });
 
     MainForm->TalkToCOMPort_Click();
 
