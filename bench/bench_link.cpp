@@ -2,10 +2,16 @@
 //  (a) a whole Attach at 9600 bit/s: wall time against the wire time of the
 //      bytes exchanged (target: at most 1.05 times);
 //  (b) a read that gets no answer: CPU time against its 10 s (target: at
-//      most 2%).
+//      most 2%);
+//  (c) a read on a device that sends without pause and never a line end:
+//      the bytes the control holds and the reply text stay under their
+//      bounds, the peak memory stays flat, and the read still ends after
+//      its five attempts. The wait reads every byte as it comes, so it keeps
+//      one core busy for those 10 s.
 #include "link/module1link.h"
 #include "platform/msgbox.h"
 #include "platform/serialcontrol.h"
+#include "platform/tickcount.h"
 #include "shell/frmmain.h"
 #include "shell/module1.h"
 #include "unitsimulator.h"
@@ -17,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
 #include <vector>
 
@@ -29,6 +36,26 @@ double cpuSeconds()
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
     return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
+double threadCpuSeconds()
+{
+    rusage r{};
+    getrusage(RUSAGE_THREAD, &r);
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
+long peakRssKiB()
+{
+    long kib = -1;
+    if (FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "VmHWM:", 6) == 0)
+                kib = std::strtol(line + 6, nullptr, 10);
+        std::fclose(f);
+    }
+    return kib;
 }
 
 double now()
@@ -89,6 +116,44 @@ int readWithNoAnswer()
                 ok ? "answered?" : "false", wall, cpu, 100.0 * cpu / wall);
     return ok ? 1 : 0;
 }
+int readWhileFlooded()
+{
+    velmsim::UnitSimulator device;
+    velmsim::UnitFaults flood;
+    flood.flood = true;
+    device.SetFaults(flood);
+    qputenv("VELMTESKORA_COM3", QByteArray::fromStdString(device.OpenPty()));
+
+    MSComm comm;
+    comm.setCommPort(3);
+    comm.setPortOpen(true);
+    // Real time, with a look at the control at every pass of the wait. A
+    // control that holds far too much stops the flood before it takes the
+    // machine's memory.
+    qint64 held = 0;
+    SetTickSource([&] {
+        held = std::max(held, comm.BytesHeld());
+        if (held > (qint64(256) << 20))
+            device.SetFaults({});
+        const auto t = std::chrono::steady_clock::now().time_since_epoch();
+        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(t).count());
+    });
+    const long rss0 = peakRssKiB();
+    const uint64_t sent0 = device.BytesSent();
+    QString reply;
+    const double c0 = threadCpuSeconds(), t0 = now();
+    const bool ok = ReadUnitIPAddress(comm, reply);
+    const double cpu = threadCpuSeconds() - c0, wall = now() - t0;
+    SetTickSource({});
+    comm.setPortOpen(false);
+    std::printf("read on a flooding line: %s, wall %.2f s, CPU %.2f s = %.0f%%; device sent %.1f MiB; "
+                "peak held %lld bytes (bound %lld); reply %lld characters (bound %d); peak RSS %+ld KiB\n",
+                ok ? "answered?" : "false", wall, cpu, 100.0 * cpu / wall,
+                double(device.BytesSent() - sent0) / (1 << 20), static_cast<long long>(held),
+                static_cast<long long>(MSComm::MaxUnreadBytes), static_cast<long long>(reply.size()), MaxReplyChars,
+                peakRssKiB() - rss0);
+    return ok ? 1 : 0;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -104,6 +169,7 @@ int main(int argc, char **argv)
     Main();
     int rc = attachAt9600();
     rc |= readWithNoAnswer();
+    rc |= readWhileFlooded();
     MainForm->Unload();
     return rc;
 }

@@ -14,6 +14,11 @@
 #include <QTabBar>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <mutex>
+#include <termios.h>
+#include <unistd.h>
+
 namespace {
 const QString kCommTitle = QStringLiteral("Communication Error!!!");
 const QString kOpenError =
@@ -56,6 +61,10 @@ private Q_SLOTS:
     void attachShowsPictureAndAddresses_data();
     void attachShowsPictureAndAddresses();
     void silentUnitGivesTheCommunicationsError();
+    void staleBytesAreThrownAway_data();
+    void staleBytesAreThrownAway();
+    void lateAnswerToTheAttentionSequenceCostsTheFirstAttempt();
+    void portTakesTheLineSettings();
     void unitLeavingOneReadUnanswered_data();
     void unitLeavingOneReadUnanswered();
     void unusablePortEndsInTheErrorExit_data();
@@ -149,7 +158,7 @@ void tst_AttachWrite::attachShowsPictureAndAddresses()
 
 void tst_AttachWrite::silentUnitGivesTheCommunicationsError()
 {
-    m_unit->SetFaults({true, false, false, "", 0, ""});
+    m_unit->SetFaults({true, false, false, "", 0, "", "", false});
     useSimulator();
     bool openDuringBox = false;
     m_boxes->OnBox([&](const MsgBoxCall &) { openDuringBox = w->MSComm1().PortOpen(); });
@@ -168,6 +177,93 @@ void tst_AttachWrite::silentUnitGivesTheCommunicationsError()
         QCOMPARE(l->text(), kDesign);
 }
 
+void tst_AttachWrite::staleBytesAreThrownAway_data()
+{
+    QTest::addColumn<QByteArray>("stale");
+    QTest::newRow("a line, then another unit's identity") << QByteArray("junk\rDC510\r");
+    QTest::newRow("a line cut off") << QByteArray("Ni9.9.9.9");
+}
+
+// Bytes that sat on the line before the attention sequence answer nothing:
+// the read after it throws them away, and the unit is identified at once.
+void tst_AttachWrite::staleBytesAreThrownAway()
+{
+    QFETCH(QByteArray, stale);
+    useSimulator();
+    QVERIFY(m_unit->SendUnasked(stale.toStdString()));
+
+    QTest::mouseClick(w->TalkToCOMPort, Qt::LeftButton);
+
+    QVERIFY2(m_boxes->Calls().isEmpty(), qPrintable(m_boxes->Texts().join(QLatin1Char('|'))));
+    QCOMPARE(lines(*m_unit), (QStringList{"@@@@", "dr", "nri", "nrs", "nrg", "nre"}));
+    QCOMPARE(w->VELMImage->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+             pictureOf(":/units/multifunction.png"));
+    QCOMPARE(w->CurrentIP->text(), QString::fromStdString(m_unit->Settings().ip));
+}
+
+// A unit that answers the attention sequence only after the read that empties
+// the line: the first attempt takes that answer and fails, and from then on
+// each reply is one command behind, so every command costs two attempts.
+// Attach still reads the unit.
+void tst_AttachWrite::lateAnswerToTheAttentionSequenceCostsTheFirstAttempt()
+{
+    m_unit->SetFaults({false, false, false, "", 0, "", "OK", false});
+    SimLine *line = useSimulator();
+
+    QTest::mouseClick(w->TalkToCOMPort, Qt::LeftButton);
+
+    QVERIFY2(m_boxes->Calls().isEmpty(), qPrintable(m_boxes->Texts().join(QLatin1Char('|'))));
+    // What the host sent: the last command's reply came before the unit saw it.
+    QCOMPARE(line->Events, (QStringList{"open", "out:@@@@\r", "out:dr\r", "out:dr\r", "out:nri\r", "out:nri\r",
+                                        "out:nrs\r", "out:nrs\r", "out:nrg\r", "out:nrg\r", "out:nre\r",
+                                        "out:nre\r", "close"}));
+    QCOMPARE(w->VELMImage->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+             pictureOf(":/units/multifunction.png"));
+    const velmsim::UnitSettings s = m_unit->Settings();
+    QCOMPARE(w->CurrentIP->text(), QString::fromStdString(s.ip));
+    QCOMPARE(w->CurrentSubnet->text(), QString::fromStdString(s.subnet));
+    QCOMPARE(w->CurrentGateway->text(), QString::fromStdString(s.gateway));
+    QCOMPARE(w->CurrentEthernet->text(), QString::fromStdString(s.ethernet));
+}
+
+// The settings the window gave its control at load reach the device: read
+// back from the line itself while the port is open, 9600 bit/s both ways, 8
+// data bits, no parity, one stop bit. The line starts out set otherwise.
+void tst_AttachWrite::portTakesTheLineSettings()
+{
+    m_clock.reset(); // the window's own control, on real time
+    const int fd = open(m_unit->Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    const auto closeFd = qScopeGuard([fd] { close(fd); });
+    termios t{};
+    QCOMPARE(tcgetattr(fd, &t), 0);
+    cfsetispeed(&t, B2400);
+    cfsetospeed(&t, B2400);
+    t.c_cflag = (t.c_cflag & ~CSIZE) | CS7 | PARENB | PARODD | CSTOPB;
+    QCOMPARE(tcsetattr(fd, TCSANOW, &t), 0);
+
+    std::mutex mutex;
+    termios seen{};
+    bool looked = false;
+    m_unit->SetLineHook([&](const std::string &line) {
+        if (line != "dr")
+            return;
+        std::lock_guard<std::mutex> lock(mutex);
+        looked = tcgetattr(fd, &seen) == 0;
+    });
+    QTest::mouseClick(w->TalkToCOMPort, Qt::LeftButton);
+    m_unit->SetLineHook({});
+
+    QVERIFY2(m_boxes->Calls().isEmpty(), qPrintable(m_boxes->Texts().join(QLatin1Char('|'))));
+    std::lock_guard<std::mutex> lock(mutex);
+    QVERIFY(looked);
+    QCOMPARE(cfgetispeed(&seen), speed_t(B9600));
+    QCOMPARE(cfgetospeed(&seen), speed_t(B9600));
+    QCOMPARE(seen.c_cflag & CSIZE, tcflag_t(CS8));
+    QCOMPARE(seen.c_cflag & PARENB, tcflag_t(0));
+    QCOMPARE(seen.c_cflag & CSTOPB, tcflag_t(0));
+}
+
 void tst_AttachWrite::unitLeavingOneReadUnanswered_data()
 {
     QTest::addColumn<QString>("ignored");
@@ -184,7 +280,7 @@ void tst_AttachWrite::unitLeavingOneReadUnanswered()
     QFETCH(QString, ignored);
     QFETCH(QString, keepsCaption);
     QFETCH(bool, message);
-    m_unit->SetFaults({false, false, false, ignored.toStdString(), 0, ""});
+    m_unit->SetFaults({false, false, false, ignored.toStdString(), 0, "", "", false});
     useSimulator();
 
     w->TalkToCOMPort_Click();
@@ -317,7 +413,7 @@ void tst_AttachWrite::ethernetWriteAnsweredNoSendsNothing()
 
 void tst_AttachWrite::failedWriteShowsNothing()
 {
-    m_unit->SetFaults({false, false, false, "ni", 0, ""});
+    m_unit->SetFaults({false, false, false, "ni", 0, "", "", false});
     SimLine *line = useSimulator();
     w->IPAddress->setText(QStringLiteral("10.9.9.9"));
 

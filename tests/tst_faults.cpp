@@ -9,6 +9,7 @@
 #include "testsupport.h"
 #include "unitsimulator.h"
 
+#include "link/module1link.h"
 #include "platform/form.h"
 #include "platform/tickcount.h"
 #include "session/dqxtypew.h"
@@ -32,6 +33,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -40,6 +42,9 @@ const QString kOpenError =
     QStringLiteral("Error opening serial port.  Verify that the selected port actually exists on the system.");
 const QString kLostConnection = QStringLiteral("The connection with the VELM was lost.  Closing test windows.");
 const QString kDesign = QStringLiteral("Press Attach to VELM...");
+const QString kCommErrorCom1 =
+    QStringLiteral("Error in serial communications with port COM 1.  Please verify that the VELM is connected to "
+                   "the selected port.  It may also be helpful to cycle power to the VELM unit.");
 
 // Set in a child run of this program: it holds the named port open until its
 // standard input closes, as another program would.
@@ -151,6 +156,7 @@ private Q_SLOTS:
     void unitGoesAwayDuringAnAction();
     void portHeldByAnotherProgram();
     void portWithoutPermission();
+    void floodingLineDuringAttach();
 
     void busyStormReachesTheBound_data();
     void busyStormReachesTheBound();
@@ -227,7 +233,7 @@ void tst_Faults::unitGoesAwayDuringAnAction()
     QFETCH(QString, ipShown);
     velmsim::UnitSimulator leaving;
     leaving.OpenPty();
-    leaving.SetFaults({false, false, false, "", 0, hangUpOn.toStdString()});
+    leaving.SetFaults({false, false, false, "", 0, hangUpOn.toStdString(), "", false});
     attachTo(leaving);
 
     if (write)
@@ -317,6 +323,70 @@ void tst_Faults::portWithoutPermission()
 
     QCOMPARE(chmod(unit.Path().c_str(), 0600), 0);
     attachShowsTheUnit(unit);
+}
+
+// A device that sends without pause, faster than any line, and never a line
+// end: Attach ends as with a silent unit, five identify attempts of 2000 ms
+// and the communications-error message, while what the control holds unread
+// and what one attempt collects stay bounded.
+void tst_Faults::floodingLineDuringAttach()
+{
+    velmsim::UnitSimulator device;
+    device.SetFaults({false, false, false, "", 0, "", "", true});
+    device.OpenPty();
+    m_program = std::make_unique<ProgramFixture>();
+    qputenv("VELMTESKORA_COM1", QByteArray::fromStdString(device.Path()));
+    auto *comm = dynamic_cast<MSComm *>(&MainForm->MSComm1());
+    QVERIFY(comm);
+
+    // Time moves one millisecond every 8 passes of the reply wait, however
+    // fast the machine: each attempt takes 16000 characters of the flood. A
+    // control that holds far too much stops the flood, so that a broken build
+    // fails without eating the machine's memory.
+    qint64 held = 0;
+    uint64_t ticks = 0;
+    const auto look = [&] {
+        held = std::max(held, comm->BytesHeld());
+        if (held > 4 * MSComm::MaxUnreadBytes)
+            device.SetFaults({});
+    };
+    SetTickSource([&] {
+        look();
+        return uint32_t(++ticks / 8);
+    });
+    bool openAtMessage = false;
+    m_program->boxes.OnBox([&](const MsgBoxCall &) {
+        look();
+        openAtMessage = comm->PortOpen();
+    });
+    const auto forget = qScopeGuard([this] {
+        SetTickSource({});
+        m_program->boxes.OnBox({});
+    });
+
+    MainForm->TalkToCOMPort_Click();
+
+    QCOMPARE(m_program->boxes.Texts(), QStringList{kCommErrorCom1});
+    QVERIFY(openAtMessage);
+    QVERIFY(!comm->PortOpen());
+    const auto received = [&] {
+        QStringList lines;
+        for (const std::string &line : device.Lines())
+            lines << QString::fromStdString(line);
+        return lines;
+    };
+    QTRY_COMPARE(received(), (QStringList{"@@@@", "dr", "dr", "dr", "dr", "dr"}));
+    QVERIFY2(held <= MSComm::MaxUnreadBytes, qPrintable(QString::number(held)));
+    QVERIFY2(held > MSComm::MaxUnreadBytes / 2, qPrintable(QString::number(held))); // the flood did reach it
+
+    // What one attempt collects: the identify command on the same line keeps
+    // the text of its last attempt.
+    comm->setPortOpen(true);
+    QString reply;
+    QVERIFY(!ReadUnitID(*comm, reply));
+    comm->setPortOpen(false);
+    QCOMPARE(reply.size(), MaxReplyChars);
+    QVERIFY2(held <= MSComm::MaxUnreadBytes, qPrintable(QString::number(held)));
 }
 
 void tst_Faults::busyStormReachesTheBound_data()

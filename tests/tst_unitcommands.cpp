@@ -64,6 +64,7 @@ private Q_SLOTS:
     void lineTooShortIsAnError();
     void portErrorRestoresInputLen();
     void floodWithoutLineEndEndsInTime();
+    void overlongLineIsCutButEndsAtItsLineEnd();
 };
 
 // One reply per command sent; what comes back, and what went out.
@@ -362,6 +363,25 @@ void tst_UnitCommands::floodWithoutLineEndEndsInTime()
     QCOMPARE(comm.Outputs.size(), 5);
     QCOMPARE(clock.Elapsed(), uint64_t(10000));
     QVERIFY(text.contains(QChar(0)));
+}
+
+// A line far longer than any reply: the attempt keeps its first characters
+// up to the bound and drops the rest, yet its line end still ends the wait
+// at once and what follows stays queued.
+void tst_UnitCommands::overlongLineIsCutButEndsAtItsLineEnd()
+{
+    FakeClock clock;
+    FakeComm comm(clock);
+    comm.setPortOpen(true);
+    comm.Replies = {"Ni" + QByteArray(20000, 'x') + "\rNs1"};
+
+    QString text;
+    QVERIFY(ReadUnitIPAddress(comm, text));
+    QCOMPARE(comm.Outputs.size(), 1);
+    QCOMPARE(clock.Elapsed(), uint64_t(0));
+    QCOMPARE(text.size(), MaxReplyChars - 7);
+    QVERIFY(text == QString(MaxReplyChars - 7, QLatin1Char('x')));
+    QCOMPARE(comm.Pending(), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_UnitCommands)

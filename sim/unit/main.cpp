@@ -25,6 +25,9 @@ void usage(const char *argv0)
               << "  --ignore CMD      leave commands starting with CMD unanswered (e.g. nri)\n"
               << "  --late-eol MS     send each reply's line end MS milliseconds late\n"
               << "  --hang-up-on CMD  go away (close the line) on a command starting with CMD\n"
+              << "  --late-attention-answer LINE  answer the attention sequence with LINE, sent\n"
+              << "                    only just before the reply to the next command\n"
+              << "  --flood           send without pause and never a line end; answer nothing\n"
               << "  --log             print every line received on stderr\n";
 }
 } // namespace
@@ -69,6 +72,8 @@ int main(int argc, char **argv)
         else if (a == "--ignore") faults.ignoreCommand = value();
         else if (a == "--late-eol") faults.lateLineEndMs = number();
         else if (a == "--hang-up-on") faults.hangUpOn = value();
+        else if (a == "--late-attention-answer") faults.lateAttentionAnswer = value();
+        else if (a == "--flood") faults.flood = true;
         else if (a == "--log") log = true;
         else {
             usage(argv[0]);

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -171,9 +172,19 @@ std::string UnitSimulator::ReplyTo(const std::string &line)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (line == "@@@@") {
         m_awake = true;
+        m_attentionAnswer.clear();
+        if (!m_faults.lateAttentionAnswer.empty())
+            m_attentionAnswer = m_faults.lateAttentionAnswer + (m_faults.crlf ? "\r\n" : "\r");
         return {};
     }
-    if (!m_awake || m_faults.silent)
+    std::string late = std::move(m_attentionAnswer);
+    m_attentionAnswer.clear();
+    return late + answer(line);
+}
+
+std::string UnitSimulator::answer(const std::string &line)
+{
+    if (!m_awake || m_faults.silent || m_faults.flood)
         return {};
     if (!m_faults.ignoreCommand.empty() && startsWith(line, m_faults.ignoreCommand))
         return {};
@@ -208,6 +219,38 @@ std::string UnitSimulator::ReplyTo(const std::string &line)
                                                             : char(std::toupper(static_cast<unsigned char>(c)));
     reply += m_faults.crlf ? "\r\n" : "\r";
     return reply;
+}
+
+bool UnitSimulator::SendUnasked(const std::string &bytes)
+{
+    int before = 0;
+    if (m_slaveFd >= 0)
+        ioctl(m_slaveFd, FIONREAD, &before);
+    size_t done = 0;
+    for (int i = 0; done < bytes.size() && i < 5000; ++i) {
+        const ssize_t w = write(m_fd, bytes.data() + done, bytes.size() - done);
+        if (w > 0) {
+            done += size_t(w);
+            m_sent += uint64_t(w);
+        } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
+            return false;
+        } else {
+            usleep(1000);
+        }
+    }
+    if (done < bytes.size())
+        return false;
+    if (m_slaveFd < 0)
+        return true;
+    // A pty hands written bytes to the other side's queue a moment later.
+    for (int i = 0; i < 5000; ++i) {
+        int queued = 0;
+        ioctl(m_slaveFd, FIONREAD, &queued);
+        if (size_t(queued) >= size_t(before) + bytes.size())
+            return true;
+        usleep(1000);
+    }
+    return false;
 }
 
 bool UnitSimulator::pauseUntil(std::chrono::steady_clock::time_point t)
@@ -338,8 +381,20 @@ void UnitSimulator::handleByte(char c)
 void UnitSimulator::run()
 {
     char buf[256];
+    // What a flood sends: every byte but CR and LF, over and over.
+    char junk[4096];
+    for (size_t i = 0, b = 0; i < sizeof junk; ++i, ++b) {
+        while (b % 256 == '\r' || b % 256 == '\n')
+            ++b;
+        junk[i] = char(b % 256);
+    }
     while (!m_stop) {
-        pollfd p[2] = {{m_fd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        bool flooding;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            flooding = m_faults.flood;
+        }
+        pollfd p[2] = {{m_fd, short(POLLIN | (flooding ? POLLOUT : 0)), 0}, {m_wake[0], POLLIN, 0}};
         if (poll(p, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -349,6 +404,13 @@ void UnitSimulator::run()
             break;
         if (p[0].revents & (POLLERR | POLLNVAL))
             return;
+        if (p[0].revents & POLLOUT) {
+            const ssize_t w = write(m_fd, junk, sizeof junk);
+            if (w > 0)
+                m_sent += uint64_t(w);
+            if (!(p[0].revents & (POLLIN | POLLHUP)))
+                continue;
+        }
         m_busy = true;
         const ssize_t n = read(m_fd, buf, sizeof buf);
         if (n <= 0) {

@@ -18,6 +18,12 @@ struct UnitFaults {
     std::string ignoreCommand;  // commands starting with this go unanswered ("nri")
     int lateLineEndMs = 0;      // the line end follows the rest of a reply this late
     std::string hangUpOn;       // on a line starting with this the unit goes away: its end of the line closes
+    // Answers the attention sequence with this line, late: only once the next
+    // command has come in, just before that command's reply.
+    std::string lateAttentionAnswer;
+    // Not a unit at all: sends without pause, as fast as the line takes it,
+    // and never a line end; answers nothing.
+    bool flood = false;
 };
 
 // The four network settings a unit keeps.
@@ -69,11 +75,18 @@ public:
     // True once the unit went away (the hangUpOn fault).
     bool HungUp() const { return m_hungUp.load(); }
 
+    // Bytes the unit sends unasked (line noise, a start-up banner), at once,
+    // while the host sends nothing. On a pty it waits (up to 5 s) until they
+    // sit in the host's receive queue, so they are there before the host's
+    // next read; false if they did not get there.
+    bool SendUnasked(const std::string &bytes);
+
     // The reply to one command line, line end included; empty for none.
     // Faults of timing (pace, late line end) are applied when sending.
     std::string ReplyTo(const std::string &line);
 
 private:
+    std::string answer(const std::string &line); // ReplyTo less a late attention answer
     void start();
     void run();
     void handleByte(char c);
@@ -95,6 +108,7 @@ private:
     std::vector<std::string> m_lines;
     std::function<void(const std::string &)> m_hook;
     bool m_awake = false;
+    std::string m_attentionAnswer; // owed since the last attention sequence
 
     std::string m_partial;
     std::chrono::steady_clock::time_point m_nextRx{}, m_nextTx{};

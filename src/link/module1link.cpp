@@ -68,22 +68,25 @@ bool hasLineEnd(const QString &text)
 
 // Waits for one reply line (or the end of the attempt's time) and returns
 // what came, line end included. One character per read, so the line ends
-// exactly at its first CR or LF and what follows stays queued.
+// exactly at its first CR or LF and what follows stays queued. A line longer
+// than MaxReplyChars keeps only its start: a device that never sends a line
+// end must not grow the text for as long as the wait lasts.
 QString receiveLine(SerialControl &Comm)
 {
     QString text;
+    bool ended = false;
     const uint32_t start = GetTickCount();
-    for (;;) {
-        if (hasLineEnd(text))
-            break;
+    while (!ended) {
         const uint32_t elapsed = GetTickCount() - start; // wraps like the counter
         if (elapsed >= kAttemptMs)
             break;
         const QString c = Comm.Input();
-        if (c.isEmpty())
+        if (c.isEmpty()) {
             Comm.WaitForInput(static_cast<int>(kAttemptMs - elapsed)); // sleep, don't spin
-        else
-            text += c;
+            continue;
+        }
+        ended = hasLineEnd(c);
+        text += c.left(MaxReplyChars - text.size());
     }
     return text;
 }

@@ -18,5 +18,10 @@ bool WriteUnitSubnetMask(SerialControl &Comm, QString &Reply);
 bool WriteUnitGatewayAddress(SerialControl &Comm, QString &Reply);
 bool WriteUnitEthernetAddress(SerialControl &Comm, QString &Reply);
 
+// The most characters one attempt keeps of what it receives; the rest of a
+// longer line is dropped unread into the reply, though its line end still
+// ends the attempt. Replies are a few dozen characters.
+constexpr int MaxReplyChars = 4096;
+
 // What goes out before the commands of every serial action.
 extern const char *const AttentionSequence; // "@@@@" CR

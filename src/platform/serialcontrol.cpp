@@ -77,7 +77,14 @@ void parseSettings(const QString &settings, qint32 &baud, QSerialPort::Parity &p
 }
 } // namespace
 
-MSComm::MSComm() : m_port(std::make_unique<QSerialPort>()) {}
+MSComm::MSComm() : m_port(std::make_unique<QSerialPort>())
+{
+    // Qt takes no more bytes from the device while this many wait unread,
+    // also while a message box runs the event loop with the port open. The
+    // rest stays with the device's driver, which holds only a few KiB (a pty
+    // makes the sender wait; a serial driver drops them as an overrun).
+    m_port->setReadBufferSize(MaxUnreadBytes);
+}
 
 MSComm::~MSComm()
 {
@@ -214,4 +221,9 @@ bool MSComm::WaitForInput(int msecs)
     const bool ready = m_port->waitForReadyRead(msecs < 0 ? 0 : msecs);
     checkLine();
     return ready || m_port->bytesAvailable() > 0;
+}
+
+qint64 MSComm::BytesHeld() const
+{
+    return m_port->bytesAvailable();
 }

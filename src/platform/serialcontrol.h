@@ -57,6 +57,14 @@ public:
     QString Input() override;
     bool WaitForInput(int msecs) override;
 
+    // Received bytes the control holds, not yet read. A device that sends
+    // without pause cannot make it hold more than MaxUnreadBytes: beyond
+    // that the control takes nothing from the device until it is read. At
+    // 9600 bit/s the bound is over a minute of line, while a unit's replies
+    // are a few dozen bytes.
+    static constexpr qint64 MaxUnreadBytes = 64 * 1024;
+    qint64 BytesHeld() const;
+
 private:
     void applySettings();
     void pullAvailable();
