@@ -7,6 +7,8 @@
 #include "testsupport.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSettings>
@@ -63,6 +65,53 @@ private Q_SLOTS:
         SetPrinterFactory({});
         App::ResetHelpFile();
         UnloadAllForms();
+    }
+
+    // The menu bar as the user sees it: each menu and item in order, its
+    // caption with the access key marked, its shortcuts, and the separators.
+    void menuTree()
+    {
+        TempSettings settings;
+        MainWindowFixture fx;
+        const struct {
+            const char *name;
+            const char *caption; // "-" for a separator; a menu's own line starts with "menu "
+            const char *shortcuts;
+        } expected[] = {
+            {"mnuFile", "menu &File", ""},
+            {"mnuFilePrint", "&Print", "Ctrl+P"},
+            {"mnuFileBar3", "-", ""},
+            {"mnuFileExit", "E&xit", "Ctrl+X"},
+            {"mnuHelp", "menu &Help", ""},
+            {"mnuHelpContents", "&Contents", "F1"},
+            {"mnuHelpSearch", "&Search For Help On...", "Shift+F1"},
+            {"mnuHelpBar1", "-", ""},
+            {"mnuHelpAbout", "&About VELM TESKORA...", ""},
+        };
+        QStringList want;
+        for (const auto &e : expected)
+            want << QStringLiteral("%1 \"%2\" [%3]").arg(QLatin1String(e.name), QLatin1String(e.caption),
+                                                      QLatin1String(e.shortcuts));
+
+        const auto shortcuts = [](const QAction *a) {
+            QStringList keys;
+            for (const QKeySequence &k : a->shortcuts())
+                keys << k.toString(QKeySequence::PortableText);
+            return keys.join(QLatin1Char(' '));
+        };
+        QStringList shown;
+        auto *bar = fx.Window()->findChild<QMenuBar *>();
+        QVERIFY(bar);
+        for (QAction *top : bar->actions()) {
+            QMenu *menu = top->menu();
+            QVERIFY2(menu, qPrintable(top->text()));
+            shown << QStringLiteral("%1 \"menu %2\" [%3]").arg(menu->objectName(), top->text(), shortcuts(top));
+            for (QAction *item : menu->actions())
+                shown << QStringLiteral("%1 \"%2\" [%3]")
+                             .arg(item->objectName(), item->isSeparator() ? QStringLiteral("-") : item->text(),
+                                  shortcuts(item));
+        }
+        QCOMPARE(shown, want);
     }
 
     // The menu shortcuts work wherever the focus is, the address boxes included.
