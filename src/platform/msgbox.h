@@ -13,8 +13,6 @@ enum VbMsgBoxStyle : int {
 };
 enum VbMsgBoxResult : int { vbOK = 1, vbYes = 6, vbNo = 7 };
 
-// The title a box gets when it has none of its own.
-
 struct MsgBoxCall {
     QString text;
     QString title;
