@@ -31,18 +31,20 @@ namespace {
 constexpr int kBaud = 9600;
 constexpr int kPaceMicros = 10'000'000 / kBaud; // start, 8 data and stop bit
 
-double cpuSeconds()
+// CPU time of the process (RUSAGE_SELF) or of the calling thread (RUSAGE_THREAD).
+double cpuSeconds(int who = RUSAGE_SELF)
 {
     rusage r{};
-    getrusage(RUSAGE_SELF, &r);
+    getrusage(who, &r);
     return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
 }
 
-double threadCpuSeconds()
+// The serial control opened on COMn, with COMn pointed at the simulator's pty.
+void openOnSimulator(MSComm &comm, velmsim::UnitSimulator &unit, int port)
 {
-    rusage r{};
-    getrusage(RUSAGE_THREAD, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    qputenv(QByteArray("VELMTESKORA_COM") + QByteArray::number(port), QByteArray::fromStdString(unit.OpenPty()));
+    comm.setCommPort(int16_t(port));
+    comm.setPortOpen(true);
 }
 
 long peakRssKiB()
@@ -102,11 +104,8 @@ int readWithNoAnswer()
     velmsim::UnitFaults silent;
     silent.silent = true;
     unit.SetFaults(silent);
-    qputenv("VELMTESKORA_COM2", QByteArray::fromStdString(unit.OpenPty()));
-
     MSComm comm;
-    comm.setCommPort(2);
-    comm.setPortOpen(true);
+    openOnSimulator(comm, unit, 2);
     QString reply;
     const double c0 = cpuSeconds(), t0 = now();
     const bool ok = ReadUnitIPAddress(comm, reply);
@@ -122,11 +121,8 @@ int readWhileFlooded()
     velmsim::UnitFaults flood;
     flood.flood = true;
     device.SetFaults(flood);
-    qputenv("VELMTESKORA_COM3", QByteArray::fromStdString(device.OpenPty()));
-
     MSComm comm;
-    comm.setCommPort(3);
-    comm.setPortOpen(true);
+    openOnSimulator(comm, device, 3);
     // Real time, with a look at the control at every pass of the wait. A
     // control that holds far too much stops the flood before it takes the
     // machine's memory.
@@ -141,9 +137,9 @@ int readWhileFlooded()
     const long rss0 = peakRssKiB();
     const uint64_t sent0 = device.BytesSent();
     QString reply;
-    const double c0 = threadCpuSeconds(), t0 = now();
+    const double c0 = cpuSeconds(RUSAGE_THREAD), t0 = now();
     const bool ok = ReadUnitIPAddress(comm, reply);
-    const double cpu = threadCpuSeconds() - c0, wall = now() - t0;
+    const double cpu = cpuSeconds(RUSAGE_THREAD) - c0, wall = now() - t0;
     SetTickSource({});
     comm.setPortOpen(false);
     std::printf("read on a flooding line: %s, wall %.2f s, CPU %.2f s = %.0f%%; device sent %.1f MiB; "
