@@ -97,7 +97,7 @@ void tst_AttachWrite::init()
     m_unit = std::make_unique<velmsim::UnitSimulator>();
     qputenv("VELMTESKORA_COM1", QByteArray::fromStdString(m_unit->OpenPty()));
     w = m_main->Window();
-    QTest::mouseClick(w->TabStrip1, Qt::LeftButton, Qt::NoModifier, w->TabStrip1->tabRect(1).center());
+    ClickTab(w, 2);
 }
 
 void tst_AttachWrite::cleanup()
@@ -119,7 +119,7 @@ SimLine *tst_AttachWrite::useSimulator()
 
 void tst_AttachWrite::leaveProgramPage()
 {
-    QTest::mouseClick(w->TabStrip1, Qt::LeftButton, Qt::NoModifier, w->TabStrip1->tabRect(0).center());
+    ClickTab(w, 1);
 }
 
 void tst_AttachWrite::attachShowsPictureAndAddresses_data()

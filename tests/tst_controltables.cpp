@@ -432,7 +432,7 @@ void TestControlTables::mainWindowFocusOrder()
     frmMain *w = MainForm;
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    QTest::mouseClick(w->TabStrip1, Qt::LeftButton, {}, w->TabStrip1->tabRect(tab).center());
+    ClickTab(w, tab + 1);
     QCOMPARE(w->CurrentTabNumber(), int16_t(tab + 1));
     QCOMPARE(TabWalk(w, QStringLiteral("TabStrip1")), order);
 }

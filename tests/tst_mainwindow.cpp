@@ -42,12 +42,6 @@ const QString kStatus[3] = {
 const QString kReminder = QStringLiteral(
     "Don't forget to cycle power to the VELM unit before attempting to communicate with it over Ethernet.");
 
-// A click on tab number (1 to 3) of the strip.
-void clickTab(frmMain *w, int number, Qt::MouseButton button = Qt::LeftButton)
-{
-    QTest::mouseClick(w->TabStrip1, button, Qt::NoModifier, w->TabStrip1->tabRect(number - 1).center());
-}
-
 // One notch of a mouse wheel over the strip; up is away from the user.
 void wheelOverStrip(frmMain *w, bool up)
 {
@@ -62,7 +56,7 @@ void wheelOverStrip(frmMain *w, bool up)
 void selectBy(frmMain *w, const QString &how)
 {
     if (how.startsWith(QLatin1String("click ")))
-        clickTab(w, how.mid(6).toInt());
+        ClickTab(w, how.mid(6).toInt());
     else if (how == QLatin1String("Right"))
         QTest::keyClick(w->TabStrip1, Qt::Key_Right);
     else if (how == QLatin1String("Left"))
@@ -190,12 +184,12 @@ private Q_SLOTS:
         TempSettings settings;
         MainWindowFixture fx;
         frmMain *w = fx.Window();
-        clickTab(w, 2);
+        ClickTab(w, 2);
         QCOMPARE(w->sbStatusBar->Text(),
                  QStringLiteral("Select the serial port to which the VELM is connected.  Click Attach to VELM to "
                                 "read the current configuration."));
         QVERIFY(w->Frame1[1]->isVisible() && !w->Frame1[0]->isVisible());
-        clickTab(w, 3);
+        ClickTab(w, 3);
         QCOMPARE(w->sbStatusBar->Text(),
                  QStringLiteral("Select a test to open a test window of that type for the VELM specified on the "
                                 "Configuration page."));
@@ -208,22 +202,22 @@ private Q_SLOTS:
         MainWindowFixture fx;
         MsgBoxRecorder boxes;
         frmMain *w = fx.Window();
-        clickTab(w, 2);
+        ClickTab(w, 2);
         // A port that cannot open: an error box, but the write went ahead.
         qputenv("VELMTESKORA_COM1", "/nonexistent/velm-port");
         w->WriteIPAddress_Click();
         qunsetenv("VELMTESKORA_COM1");
         boxes.Clear();
-        clickTab(w, 2); // the same tab: nothing
+        ClickTab(w, 2); // the same tab: nothing
         QCOMPARE(boxes.Calls().size(), 0);
-        clickTab(w, 3);
+        ClickTab(w, 3);
         QCOMPARE(boxes.Calls().size(), 1);
         QCOMPARE(boxes.Calls()[0].title, QStringLiteral("Reminder"));
         QCOMPARE(boxes.Calls()[0].text,
                  QStringLiteral("Don't forget to cycle power to the VELM unit before attempting to communicate with "
                                 "it over Ethernet."));
-        clickTab(w, 2);
-        clickTab(w, 1);
+        ClickTab(w, 2);
+        ClickTab(w, 1);
         QCOMPARE(boxes.Calls().size(), 1);
     }
 
@@ -255,7 +249,7 @@ private Q_SLOTS:
         ProgramFixture fx;
         frmMain *w = fx.main.Window();
         if (from != 1)
-            clickTab(w, from);
+            ClickTab(w, from);
         verifyOnTab(w, from);
         selectBy(w, how);
         verifyOnTab(w, to);
@@ -293,7 +287,7 @@ private Q_SLOTS:
         FakeClock clock;
         ProgramFixture fx;
         frmMain *w = fx.main.Window();
-        clickTab(w, 2);
+        ClickTab(w, 2);
         writeAnAddress(w, clock);
         QCOMPARE(fx.boxes.Calls().size(), 1); // the port's error
         fx.boxes.Clear();
@@ -310,7 +304,7 @@ private Q_SLOTS:
         verifyOnTab(w, to);
 
         // Back and away again without a Write: nothing.
-        clickTab(w, 2);
+        ClickTab(w, 2);
         selectBy(w, how);
         verifyOnTab(w, to);
         QCOMPARE(fx.boxes.Calls().size(), 1);
@@ -332,7 +326,7 @@ private Q_SLOTS:
         TempSettings settings;
         MainWindowFixture main;
         frmMain *w = main.Window();
-        clickTab(w, 2);
+        ClickTab(w, 2);
         {
             MsgBoxRecorder portError;
             writeAnAddress(w, clock);
@@ -368,16 +362,16 @@ private Q_SLOTS:
         FakeClock clock;
         ProgramFixture fx;
         frmMain *w = fx.main.Window();
-        clickTab(w, 2);
+        ClickTab(w, 2);
         writeAnAddress(w, clock);
         fx.boxes.Clear();
 
-        clickTab(w, 3, Qt::MouseButton(button));
-        clickTab(w, 1, Qt::MouseButton(button));
+        ClickTab(w, 3, Qt::MouseButton(button));
+        ClickTab(w, 1, Qt::MouseButton(button));
         verifyOnTab(w, 2);
         QVERIFY(fx.boxes.Calls().isEmpty());
 
-        clickTab(w, 3);
+        ClickTab(w, 3);
         QCOMPARE(fx.boxes.Texts(), QStringList{kReminder});
         verifyOnTab(w, 3);
     }

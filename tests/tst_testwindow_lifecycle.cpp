@@ -80,7 +80,7 @@ Kind KindNamed(const QString &name)
 // The user's way to a test: the "Test" tab, then its Perform button.
 void PressPerform(QPushButton *button)
 {
-    QTest::mouseClick(MainForm->TabStrip1, Qt::LeftButton, {}, MainForm->TabStrip1->tabRect(2).center());
+    ClickTab(MainForm, 3);
     QVERIFY(button->isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
 }

@@ -40,7 +40,7 @@ class TestDriverSearch : public QObject {
     // The Test page's "Perform Analog Input Test", pressed as a user does.
     static void PressAnalogInputTest()
     {
-        QTest::mouseClick(MainForm->TabStrip1, Qt::LeftButton, {}, MainForm->TabStrip1->tabRect(2).center());
+        ClickTab(MainForm, 3);
         QVERIFY(MainForm->PerformAITest->isVisible());
         QTest::mouseClick(MainForm->PerformAITest, Qt::LeftButton);
     }

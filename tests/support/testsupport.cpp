@@ -6,6 +6,8 @@
 #include "testwindows/testwindow.h"
 
 #include <QCoreApplication>
+#include <QTabBar>
+#include <QTest>
 #include <QDir>
 #include <QEvent>
 #include <QSettings>
@@ -78,4 +80,9 @@ int TestWindowsLoaded()
     for (Form *f : Form::Forms())
         n += qobject_cast<TestWindow *>(f) != nullptr;
     return n;
+}
+
+void ClickTab(frmMain *w, int number, Qt::MouseButton button)
+{
+    QTest::mouseClick(w->TabStrip1, button, Qt::NoModifier, w->TabStrip1->tabRect(number - 1).center());
 }

@@ -2,6 +2,7 @@
 #include "platform/msgbox.h"
 
 #include <QList>
+#include <Qt>
 #include <QString>
 #include <QTemporaryDir>
 #include <deque>
@@ -61,3 +62,6 @@ void UnloadAllForms();
 
 // Test windows loaded now (closing ones are no longer loaded).
 int TestWindowsLoaded();
+
+// A click on tab number (1 to 3) of the main window's strip, as a user makes it.
+void ClickTab(frmMain *w, int number, Qt::MouseButton button = Qt::LeftButton);
