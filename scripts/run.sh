@@ -9,6 +9,11 @@
 set -euo pipefail
 # The folder as the user named it, before the change of directory below.
 driver_dir=${VELMTESKORA_DRIVER_DIR:+$(realpath -m -- "$VELMTESKORA_DRIVER_DIR")}
+# A folder without the library would leave the search to find another, or none.
+if [ -n "$driver_dir" ] && [ ! -f "$driver_dir/libndqx_w3v.so" ]; then
+  echo "No libndqx_w3v.so in $driver_dir" >&2
+  exit 1
+fi
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -5,7 +5,6 @@
 #include "testsupport.h"
 
 #include "session/dqxtypew.h"
-#include "session/ndqxload.h"
 #include "session/ndqxw.h"
 #include "session/session.h"
 #include "shell/frmmain.h"
@@ -79,7 +78,6 @@ private Q_SLOTS:
     void cleanup()
     {
         m_program.reset();
-        SetDriverLibraryFile(nullptr);
         QLocale::setDefault(QLocale::system());
     }
 
@@ -273,30 +271,6 @@ private Q_SLOTS:
         QCOMPARE(SimLog({QStringLiteral("nAIRead")}).size(), 4);
         QVERIFY(m_program->boxes.Calls().isEmpty());
         QCOMPARE(Value(w, 0)->text(), Shown(CountOf(0), 1, 4));
-    }
-
-    // A library without the read and the conversion: each missing operation
-    // is told once while that library stays loaded, however many ticks call
-    // it; loaded again, the library is searched afresh.
-    void missingOperationsToldOncePerLoad()
-    {
-        const QString file = QStringLiteral(LACKING_DRIVER_FILE);
-        const QStringList told = {
-            QStringLiteral("The driver library %1 has no operation nAIRead.").arg(file),
-            QStringLiteral("The driver library %1 has no operation nCountsToVolts.").arg(file)};
-        SetDriverLibraryFile(LACKING_DRIVER_FILE);
-        AI_Form *w = Launch();
-        QVERIFY(w && w->isVisible());
-        QCOMPARE(w->Unit_Name->text(), QStringLiteral("VELM-QM7 Multifunction VELM Unit at ") + kAddress);
-        for (int load = 1; load <= 2; ++load) {
-            for (int tick = 0; tick < 4; ++tick)
-                w->AITimer_Timer();
-            QCOMPARE(m_program->boxes.Texts(), told);
-            QCOMPARE(Value(w, 15)->text(), QStringLiteral("0.0000 V"));
-            QVERIFY(w->isVisible());
-            m_program->boxes.Clear();
-            SetDriverLibraryFile(LACKING_DRIVER_FILE);
-        }
     }
 
     void intervalBox_data()

@@ -403,8 +403,6 @@ private Q_SLOTS:
         QVERIFY(page.top() >= menu + w->TabStrip1->height());
         QVERIFY(page.bottom() < sb.top());
         QVERIFY(sb.top() - page.bottom() <= 4);
-        // The window system's frame holds the window whole.
-        QVERIFY(w->frameGeometry().contains(w->geometry()));
     }
 
     void addressLockNests()

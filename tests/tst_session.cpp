@@ -409,25 +409,46 @@ private Q_SLOTS:
         QCOMPARE(velmsim_log_count(), 0);
     }
 
+    // Outside any scope every call that finds the operation missing says so.
+    // Inside one, once for as long as its memory lives; a nested scope has
+    // its own memory, and the outer one holds again when it ends.
     void missingOperation()
     {
         SetDriverLibraryFile("libm.so.6"); // a library without the driver's operations
+        const QString told = "The driver library libm.so.6 has no operation nAIRead.";
         int16_t readings[17] = {};
-        const int32_t status = nAIRead(1, 100, 1, readings);
-        QVERIFY(status > 0);
-        QCOMPARE(m_boxes->Texts(), QStringList{"The driver library libm.so.6 has no operation nAIRead."});
-        ReportDriverError("Error in nAIRead", status);
-        QCOMPARE(m_boxes->Calls().size(), 1);
-        // Called again while that library stays loaded: a failure, told no more.
-        const int32_t again = nAIRead(1, 100, 1, readings);
-        QVERIFY(again > 0);
-        ReportDriverError("Error in nAIRead", again);
-        QCOMPARE(m_boxes->Calls().size(), 1);
+        auto call = [&readings] {
+            const int32_t status = nAIRead(1, 100, 1, readings);
+            QVERIFY(status > 0);
+            ReportDriverError("Error in nAIRead", status); // the layer has told already
+        };
+        for (int n = 1; n <= 2; ++n) {
+            call();
+            QCOMPARE(m_boxes->Texts(), QStringList(n, told));
+        }
+        m_boxes->Clear();
+        const MissingOperationScope::Memory ticks = std::make_shared<MissingOperationScope::Memory::element_type>();
+        for (int tick = 1; tick <= 2; ++tick) {
+            MissingOperationScope scope(ticks);
+            call();
+            call();
+            QCOMPARE(m_boxes->Texts(), QStringList(1, told));
+        }
+        {
+            MissingOperationScope outer(ticks);
+            {
+                MissingOperationScope press;
+                call();
+                call();
+            }
+            call();
+        }
+        QCOMPARE(m_boxes->Texts(), QStringList(2, told));
         // Back to the real library: the operation is found again.
         SetDriverLibraryFile(nullptr);
         velmsim_freeze_inputs(1);
         QCOMPARE(nAIRead(1, 100, 1, readings), int32_t(VELMSIM_BAD_HANDLE));
-        QCOMPARE(m_boxes->Calls().size(), 1);
+        QCOMPARE(m_boxes->Calls().size(), 2);
     }
 
 private:

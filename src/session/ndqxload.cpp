@@ -26,6 +26,9 @@ Library &library()
     return lib;
 }
 
+// The memory of the innermost MissingOperationScope; none outside every scope.
+MissingOperationScope::Memory toldMissing;
+
 void DriverMessage(const QString &text)
 {
     MsgBox(text, vbOKOnly, QStringLiteral("Driver Error!!!"));
@@ -44,7 +47,25 @@ bool LoadLibrary()
     return false;
 }
 
+void TellMissing(const DriverOperation &operation)
+{
+    if (toldMissing && !toldMissing->insert(&operation).second)
+        return;
+    DriverMessage(QStringLiteral("The driver library %1 has no operation %2.")
+                      .arg(QString::fromStdString(library().file), QString::fromLatin1(operation.name)));
+}
+
 } // namespace
+
+MissingOperationScope::MissingOperationScope(Memory memory) : m_outer(std::move(toldMissing))
+{
+    toldMissing = std::move(memory);
+}
+
+MissingOperationScope::~MissingOperationScope()
+{
+    toldMissing = std::move(m_outer);
+}
 
 void *ResolveDriverOperation(DriverOperation &operation)
 {
@@ -52,8 +73,10 @@ void *ResolveDriverOperation(DriverOperation &operation)
     if (operation.generation == lib.generation) {
         if (operation.address)
             return operation.address;
-        if (operation.missing)
-            return nullptr; // told at its first call in this load
+        if (operation.missing) {
+            TellMissing(operation);
+            return nullptr;
+        }
     }
     if (!lib.handle) {
         // A missing library is looked for again when a session starts, so
@@ -69,8 +92,7 @@ void *ResolveDriverOperation(DriverOperation &operation)
     operation.missing = !address;
     operation.generation = lib.generation;
     if (!address)
-        DriverMessage(QStringLiteral("The driver library %1 has no operation %2.")
-                          .arg(QString::fromStdString(lib.file), QString::fromLatin1(operation.name)));
+        TellMissing(operation);
     return address;
 }
 

@@ -84,6 +84,7 @@ void AO_Form::Form_Load()
 
 void AO_Form::Write_Output_Data_Click()
 {
+    MissingOperationScope press; // both conversions may lack the same operation
     int16_t range = kRangeBipolar10;
     switch (Range_Combo->currentIndex()) {
     case 0:

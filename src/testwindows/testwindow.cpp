@@ -61,6 +61,9 @@ void TestWindow::Form_Unload(int16_t &Cancel)
 void LaunchTestWindow(QPointer<Form> &windowObject, VbBool &openFlag,
                       const std::function<TestWindow *()> &create)
 {
+    // One press tells a missing driver operation once, however often the
+    // closing, the load and the set-up call it.
+    MissingOperationScope press;
     if (openFlag != vbFalse) {
         if (windowObject)
             windowObject->Unload();

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/form.h"
 #include "platform/vbtypes.h"
+#include "session/ndqxload.h"
 
 #include <QPointer>
 #include <QString>
@@ -41,10 +42,14 @@ protected:
     // closed; it stops there.
     bool Closed() const { return !IsLoaded(); }
 
-    // Enter a tick only when no earlier tick of this window still runs.
+    // Enter a tick only when no earlier tick of this window still runs. The
+    // window's ticks tell a missing driver operation once while it is open.
     class TickScope {
     public:
-        explicit TickScope(TestWindow *w) : m_w(w), m_entered(!w->m_inTick) { m_w->m_inTick = true; }
+        explicit TickScope(TestWindow *w) : m_w(w), m_entered(!w->m_inTick), m_told(w->m_toldInTicks)
+        {
+            m_w->m_inTick = true;
+        }
         ~TickScope()
         {
             if (m_entered && m_w)
@@ -55,6 +60,7 @@ protected:
     private:
         QPointer<TestWindow> m_w;
         bool m_entered;
+        MissingOperationScope m_told;
     };
 
 private:
@@ -62,6 +68,7 @@ private:
     VbBool &m_openFlag;
     QString m_unitAddress;
     bool m_inTick = false;
+    MissingOperationScope::Memory m_toldInTicks = std::make_shared<MissingOperationScope::Memory::element_type>();
 };
 
 // The launcher of one kind: closes the open window of the kind, creates a new

@@ -5,6 +5,7 @@
 #include "shell/module1.h"
 #include "testwindows/testwindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTabBar>
 #include <QTest>
@@ -85,4 +86,13 @@ int TestWindowsLoaded()
 void ClickTab(frmMain *w, int number, Qt::MouseButton button)
 {
     QTest::mouseClick(w->TabStrip1, button, Qt::NoModifier, w->TabStrip1->tabRect(number - 1).center());
+}
+
+QList<QWidget *> VisibleWindows()
+{
+    QList<QWidget *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown << w;
+    return shown;
 }

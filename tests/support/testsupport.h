@@ -9,6 +9,7 @@
 #include <memory>
 
 class frmMain;
+class QWidget;
 
 // Records every message box and answers it (OK, or the next queued answer).
 class MsgBoxRecorder {
@@ -62,6 +63,9 @@ void UnloadAllForms();
 
 // Test windows loaded now (closing ones are no longer loaded).
 int TestWindowsLoaded();
+
+// Windows the user can see, the main window included.
+QList<QWidget *> VisibleWindows();
 
 // A click on tab number (1 to 3) of the main window's strip, as a user makes it.
 void ClickTab(frmMain *w, int number, Qt::MouseButton button = Qt::LeftButton);
