@@ -29,33 +29,12 @@ QString Told(const char *file, const char *operation)
         .arg(QString::fromLatin1(file), QString::fromLatin1(operation));
 }
 
-enum Launcher { AnalogInput, AnalogOutput, DigitalIO, Serial };
-
-QPushButton *PerformButton(Launcher launcher)
-{
-    switch (launcher) {
-    case AnalogInput: return MainForm->PerformAITest;
-    case AnalogOutput: return MainForm->PerformAOTest;
-    case DigitalIO: return MainForm->PerformDIOTest;
-    case Serial: return MainForm->PerformSerialTest;
-    }
-    return nullptr;
-}
 } // namespace
 
 class MissingOperationTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ProgramFixture> m_program;
-
-    // The Test page's Perform button of the kind, pressed as a user does.
-    static void Press(Launcher launcher)
-    {
-        ClickTab(MainForm, 3);
-        QPushButton *button = PerformButton(launcher);
-        QVERIFY(button->isVisible());
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
 
     QStringList Boxes() const { return m_program->boxes.Texts(); }
 
@@ -77,22 +56,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("operation");
-        QTest::addColumn<QList<int>>("presses");
-        QTest::newRow("no lock: serial") << LACKING_LOCK_FILE << "nIOLock" << QList<int>{Serial, Serial, Serial};
+        QTest::addColumn<QStringList>("presses"); // the Perform buttons' names, in order
+        QTest::newRow("no lock: serial") << LACKING_LOCK_FILE << "nIOLock"
+                                         << QStringList{"PerformSerialTest", "PerformSerialTest", "PerformSerialTest"};
         QTest::newRow("no lock: analog output")
-            << LACKING_LOCK_FILE << "nIOLock" << QList<int>{AnalogOutput, AnalogOutput};
+            << LACKING_LOCK_FILE << "nIOLock" << QStringList{"PerformAOTest", "PerformAOTest"};
         QTest::newRow("no session begin: two buttons")
-            << LACKING_BEGIN_FILE << "nSessionBegin" << QList<int>{AnalogInput, DigitalIO, AnalogInput, DigitalIO};
+            << LACKING_BEGIN_FILE << "nSessionBegin"
+            << QStringList{"PerformAITest", "PerformDIOTest", "PerformAITest", "PerformDIOTest"};
     }
     void everyFailedLaunchSaysWhy()
     {
         QFETCH(QString, file);
         QFETCH(QString, operation);
-        QFETCH(QList<int>, presses);
+        QFETCH(QStringList, presses);
         SetDriverLibraryFile(file.toLocal8Bit().constData());
         QStringList expected;
-        for (int launcher : presses) {
-            Press(Launcher(launcher));
+        for (const QString &name : presses) {
+            auto *button = MainForm->findChild<QPushButton *>(name);
+            QVERIFY(button);
+            PressPerform(button);
             expected << Told(file.toLocal8Bit().constData(), operation.toLatin1().constData());
             QCOMPARE(Boxes(), expected);
             QCOMPARE(m_program->boxes.Calls().last().title, QStringLiteral("Driver Error!!!"));
@@ -107,7 +90,7 @@ private Q_SLOTS:
     void sendNowSaysWhyAtEveryPress()
     {
         SetDriverLibraryFile(LACKING_IO_FILE);
-        Press(Serial);
+        PressPerform(MainForm->PerformSerialTest);
         auto *w = qobject_cast<SERIO_Form *>(SerialWindow.data());
         QVERIFY(w && w->isVisible());
         QVERIFY(Boxes().isEmpty());
@@ -124,7 +107,7 @@ private Q_SLOTS:
     void onePressSaysItOnce()
     {
         SetDriverLibraryFile(LACKING_IO_FILE);
-        Press(AnalogOutput);
+        PressPerform(MainForm->PerformAOTest);
         auto *ao = qobject_cast<AO_Form *>(AOWindow.data());
         QVERIFY(ao && ao->isVisible());
         for (int press = 1; press <= 2; ++press) {
@@ -133,7 +116,7 @@ private Q_SLOTS:
         }
         m_program->boxes.Clear();
         for (int press = 1; press <= 2; ++press) {
-            Press(DigitalIO);
+            PressPerform(MainForm->PerformDIOTest);
             QCOMPARE(Boxes(), QStringList(press, Told(LACKING_IO_FILE, "nDIOConfigureList")));
             auto *dio = qobject_cast<DIO_Form *>(DIOWindow.data());
             QVERIFY(dio && dio->isVisible());
@@ -148,7 +131,7 @@ private Q_SLOTS:
         const QStringList once = {Told(LACKING_IO_FILE, "nAIRead"), Told(LACKING_IO_FILE, "nCountsToVolts")};
         QStringList expected;
         for (int open = 1; open <= 2; ++open) {
-            Press(AnalogInput);
+            PressPerform(MainForm->PerformAITest);
             auto *w = qobject_cast<AI_Form *>(AIWindow.data());
             QVERIFY(w && w->isVisible());
             QCOMPARE(w->Unit_Name->text(), QStringLiteral("VELM-QM7 Multifunction VELM Unit at ") + kAddress);

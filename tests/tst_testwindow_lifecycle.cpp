@@ -77,14 +77,6 @@ Kind KindNamed(const QString &name)
     return {MainForm->PerformSerialTest, &SerialWindow, &SerialWindowOpen};
 }
 
-// The user's way to a test: the "Test" tab, then its Perform button.
-void PressPerform(QPushButton *button)
-{
-    ClickTab(MainForm, 3);
-    QVERIFY(button->isVisible());
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 // Runs `seen` when the IP address box stops being read-only.
 class UnlockWatch : public QObject {
 public:

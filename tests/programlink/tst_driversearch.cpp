@@ -57,14 +57,6 @@ class TestDriverSearch : public QObject {
 
     std::unique_ptr<ProgramFixture> m_program;
 
-    // The Test page's "Perform Analog Input Test", pressed as a user does.
-    static void PressAnalogInputTest()
-    {
-        ClickTab(MainForm, 3);
-        QVERIFY(MainForm->PerformAITest->isVisible());
-        QTest::mouseClick(MainForm->PerformAITest, Qt::LeftButton);
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -81,7 +73,7 @@ private Q_SLOTS:
     void missingLibrary()
     {
         for (int press = 1; press <= 2; ++press) {
-            PressAnalogInputTest();
+            PressPerform(MainForm->PerformAITest);
             QCOMPARE(m_program->boxes.Calls().size(), press);
             const MsgBoxCall &box = m_program->boxes.Calls().last();
             QCOMPARE(box.title, QStringLiteral("Driver Error!!!"));
@@ -97,7 +89,7 @@ private Q_SLOTS:
     // The simulated unit answers: the window opens and names it.
     void simulatedLibrary()
     {
-        PressAnalogInputTest();
+        PressPerform(MainForm->PerformAITest);
         QVERIFY2(m_program->boxes.Calls().isEmpty(), qPrintable(m_program->boxes.Texts().join(QLatin1Char('|'))));
         auto *w = qobject_cast<AI_Form *>(AIWindow.data());
         QVERIFY(w);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QDir>
@@ -86,6 +87,13 @@ int TestWindowsLoaded()
 void ClickTab(frmMain *w, int number, Qt::MouseButton button)
 {
     QTest::mouseClick(w->TabStrip1, button, Qt::NoModifier, w->TabStrip1->tabRect(number - 1).center());
+}
+
+void PressPerform(QPushButton *button)
+{
+    ClickTab(MainForm, 3);
+    QVERIFY(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 QList<QWidget *> VisibleWindows()

@@ -9,6 +9,7 @@
 #include <memory>
 
 class frmMain;
+class QPushButton;
 class QWidget;
 
 // Records every message box and answers it (OK, or the next queued answer).
@@ -69,3 +70,6 @@ QList<QWidget *> VisibleWindows();
 
 // A click on tab number (1 to 3) of the main window's strip, as a user makes it.
 void ClickTab(frmMain *w, int number, Qt::MouseButton button = Qt::LeftButton);
+
+// The user's way to a test: the "Test" tab, then one of its Perform buttons.
+void PressPerform(QPushButton *button);
